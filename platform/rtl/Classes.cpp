@@ -70,3 +70,11 @@ int TStringList::IndexOf(const std::string& s) const {
             return i;
     return -1;
 }
+
+void TComponent::SetDesignProperty(const std::string& Name, const TDesignValue&) {
+    throw EInvalidOperation("Unknown property " + Name + " of " + FName);
+}
+
+void TComponent::SetDesignEvent(const std::string& Name, const TDesignHandler&) {
+    throw EInvalidOperation("Unknown event " + Name + " of " + FName);
+}

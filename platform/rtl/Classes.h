@@ -1,6 +1,8 @@
 #pragma once
 // Objects, components, events and string lists of the component layer.
 
+#include "platform/rtl/DesignValue.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +19,13 @@ public:
 
 // A callback bound to an object, one per slot. An empty function means "not set".
 using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// A handler named in a stored design, in whichever shape the event has.
+struct TDesignHandler {
+    TNotifyEvent Notify;
+    std::function<void(TObject*, int, unsigned, int, int)> Mouse; // button, shift, x, y
+    std::function<void(TObject*, int&)> Close;                    // close action
+};
 
 // Base of objects a design can store.
 class TPersistent : public TObject {};
@@ -36,6 +45,11 @@ public:
 
     // Frees the components this one owns, newest first.
     void DestroyComponents();
+
+    // Reading a stored design: one property, or one event bound to a named handler. Both
+    // raise for a name the component does not know.
+    virtual void SetDesignProperty(const std::string& Name, const TDesignValue& Value);
+    virtual void SetDesignEvent(const std::string& Name, const TDesignHandler& Handler);
 
 private:
     void Insert(TComponent* c) { FComponents.push_back(c); }

@@ -1,0 +1,18 @@
+// The classes of the layer that a stored design may name.
+#include "platform/controls/StdCtrls.h"
+#include "platform/controls/Timer.h"
+#include "platform/forms/Design.h"
+
+void RegisterStandardClasses() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    RegisterComponentClass<TLabel>("TLabel");
+    RegisterComponentClass<TButton>("TButton");
+    RegisterComponentClass<TBitBtn>("TBitBtn");
+    RegisterComponentClass<TEdit>("TEdit");
+    RegisterComponentClass<TMemo>("TMemo");
+    RegisterComponentClass<TPanel>("TPanel");
+    RegisterComponentClass<TTimer>("TTimer");
+}

@@ -1,0 +1,82 @@
+#include "platform/forms/QtBridge.h"
+
+#include <QStringConverter>
+#include <cctype>
+
+TColor ColorToRGB(TColor c) {
+    if (!(c & clSystemColor))
+        return c & 0xFFFFFF;
+    switch (c) {
+    case clWindow: return clWhite;
+    case clWindowText: return clBlack;
+    case clBtnFace: return RGB(212, 208, 200);
+    case clGrayText: return RGB(128, 128, 128);
+    case clBtnText: return clBlack;
+    case clHighlight: return RGB(10, 36, 106);
+    case clHighlightText: return clWhite;
+    case clInfoBk: return RGB(255, 255, 225);
+    default: return clBlack;
+    }
+}
+
+QColor ToQColor(TColor c) {
+    const TColor rgb = ColorToRGB(c);
+    return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+QFont ToQFont(const TFont& f) {
+    QFont q;
+    // The designed face is rarely installed here; fall back to a plain sans face.
+    q.setFamilies({QString::fromStdString(f.Name), "Liberation Sans", "DejaVu Sans", "Sans Serif"});
+    q.setStyleHint(QFont::SansSerif);
+    const int px = f.Height < 0 ? -f.Height : (f.Height * 13 + 8) / 16;
+    q.setPixelSize(px > 0 ? px : 11);
+    q.setBold(f.Style & fsBold);
+    q.setItalic(f.Style & fsItalic);
+    q.setUnderline(f.Style & fsUnderline);
+    q.setStrikeOut(f.Style & fsStrikeOut);
+    return q;
+}
+
+Qt::CursorShape ToQtCursor(TCursor c) {
+    switch (c) {
+    case crHandPoint: return Qt::PointingHandCursor;
+    case crNo: return Qt::ForbiddenCursor;
+    case crHourGlass: return Qt::WaitCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+QString ToQString(const std::string& s) {
+    auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString out = decoder.decode(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
+    if (decoder.hasError())
+        return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+    return out;
+}
+
+std::string FromQString(const QString& s) { return s.toStdString(); }
+
+QString AcceleratorText(const std::string& caption) {
+    std::string out;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) {
+            ++i;
+        }
+        out += caption[i];
+    }
+    return ToQString(out);
+}
+
+char AcceleratorChar(const std::string& caption) {
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (caption[i + 1] == '&') {
+                ++i;
+                continue;
+            }
+            return static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
+        }
+    }
+    return 0;
+}
