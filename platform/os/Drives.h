@@ -9,11 +9,11 @@
 enum class TDriveKind { Unknown, NoRootDir, Removable, Fixed, Remote, CDRom, RamDisk };
 
 struct TDrive {
-    std::string Root;        // native folder that "x:\" stands for
+    std::string Root{};      // native folder that "x:\" stands for
     TDriveKind Kind = TDriveKind::Fixed;
-    std::string Label;       // volume label, empty when the volume has none
-    std::string NetworkName; // remote drives: where the share comes from
-    std::string FileSystemName;
+    std::string Label{};     // volume label, empty when the volume has none
+    std::string NetworkName{}; // remote drives: where the share comes from
+    std::string FileSystemName{};
     bool HasMedium = true;   // false: a removable or CD-ROM drive with nothing in it
     bool CaseSensitive = true;
     bool CasePreserved = true;
