@@ -274,13 +274,28 @@ void TForm::CreateChildWindows(TWinControl* parent) {
         if (auto* wc = dynamic_cast<TWinControl*>(c))
             CreateChildWindows(wc);
     }
-    // Tab order of the widgets follows the design's.
-    std::vector<TControl*> order = parent->TabList();
-    for (size_t i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1]->Widget(), order[i]->Widget());
-    for (TControl* c : parent->TabList())
-        if (!c->TabStop())
+    if (parent != this)
+        return;
+    // Tab order of the widgets follows the design's, nested controls in their container's place.
+    std::vector<TControl*> order;
+    std::function<void(const TWinControl*)> collect = [&](const TWinControl* p) {
+        for (TControl* c : p->TabList()) {
+            order.push_back(c);
+            if (auto* wc = dynamic_cast<const TWinControl*>(c))
+                collect(wc);
+        }
+    };
+    collect(this);
+    QWidget* prev = nullptr;
+    for (TControl* c : order) {
+        if (!c->TabStop()) {
             c->Widget()->setFocusPolicy(Qt::NoFocus);
+            continue;
+        }
+        if (prev)
+            QWidget::setTabOrder(prev, c->Widget());
+        prev = c->Widget();
+    }
 }
 
 void TForm::HandleNeeded() {
@@ -585,10 +600,15 @@ void TApplication::FormDestroyed(TForm* form) {
         FActiveForm = nullptr;
 }
 
+void TApplication::ShowMainForm() {
+    if (FMainForm && !FMainForm->Visible())
+        FMainForm->Show();
+}
+
 void TApplication::Run() {
     if (!FMainForm)
         return;
-    FMainForm->Show();
+    ShowMainForm();
     if (!FTerminated)
         QApplication::exec();
     DestroyComponents();

@@ -147,8 +147,10 @@ public:
     }
 
     TForm* MainForm() const { return FMainForm; }
-    // Shows the main form and dispatches events until the application is told to end; then
-    // destroys every form.
+    // Shows the main form (start-up errors can still escape it).
+    void ShowMainForm();
+    // Shows the main form if not yet shown and dispatches events until the application is
+    // told to end; then destroys every form.
     void Run();
     void Terminate();
     bool Terminated() const { return FTerminated; }

@@ -1,0 +1,29 @@
+// The program's entry: names the application, creates its four windows in order and runs
+// the event loop.
+
+#include "app/Direct.h"
+#include "dialogs/About.h"
+#include "dialogs/Opzioni.h"
+#include "viewer/FImagini.h"
+
+#include "platform/forms/Forms.h"
+
+int main() {
+    TApplication app;
+    if (!app.Initialize())
+        return 1;
+    app.SetTitle("ZRV Pictavo 1.0");
+    try {
+        app.CreateForm(FormApri);
+        app.CreateForm(FormImages);
+        app.CreateForm(FormOpzioni);
+        app.CreateForm(AboutBox);
+        app.ShowMainForm();
+    } catch (const Exception& e) {
+        // Nothing is dispatched yet: the run-time library's own box, then end.
+        MessageBox(ApplicationErrorText(e, "ZRVImmag", &e), "Application Error", TMsgBoxIcon::Stop);
+        return 1;
+    }
+    app.Run();
+    return 0;
+}

@@ -1,0 +1,12 @@
+#include "dialogs/About.h"
+
+TAboutBox* AboutBox = nullptr;
+
+TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner, ":/dialogs/About.form") {
+    Field("Panel1", Panel1);
+    Field("ProductName", ProductName);
+    Field("Version", Version);
+    Field("Comments", Comments);
+    Field("OKButton", OKButton);
+    Field("Memo1", Memo1);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The about box: product, version, credits and the contact links.
+
+#include "platform/controls/StdCtrls.h"
+#include "platform/forms/Forms.h"
+
+class TAboutBox : public TForm {
+public:
+    explicit TAboutBox(TComponent* AOwner);
+
+    TPanel* Panel1 = nullptr;
+    TLabel* ProductName = nullptr;
+    TLabel* Version = nullptr;
+    TLabel* Comments = nullptr;
+    TButton* OKButton = nullptr;
+    TMemo* Memo1 = nullptr;
+};
+
+extern TAboutBox* AboutBox;
