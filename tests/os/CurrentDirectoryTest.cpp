@@ -60,6 +60,7 @@ TEST_F(CurrentDirectory, PathsResolveAgainstTheCurrentFolder) {
         {"..", "C:\\a", "c/a"},
         {"..\\..", "C:\\", "c"},
         {"..\\..\\..\\..", "C:\\", "c"},
+        {"..\\..\\..\\x", "C:\\x", "c/x"},
         {".", "C:\\a\\b", "c/a/b"},
         {"\\x", "C:\\x", "c/x"},
         {"/a/b/c", "C:\\a\\b\\c", "c/a/b/c"},
@@ -175,6 +176,10 @@ TEST_F(CurrentDirectory, FullPathsStopAtTheLimitAndAreNeverCutShort) {
     ASSERT_EQ(FFs->SetCurrentDirectory("C:\\" + a), oeSuccess);
     EXPECT_EQ(FFs->SetCurrentDirectory(b + "c"), oeNameTooLong);
     EXPECT_EQ(FFs->SetCurrentDirectory(longest + "c"), oeNameTooLong);
+    std::string roundabout; // 260 characters that would lead back here
+    for (int i = 0; i < 130; ++i)
+        roundabout += ".\\";
+    EXPECT_EQ(FFs->SetCurrentDirectory(roundabout), oeNameTooLong);
     EXPECT_EQ(FFs->CurrentDirectory(), "C:\\" + a);
     ExpectProcessAt("c/" + a);
 }
