@@ -21,11 +21,13 @@ namespace {
 constexpr int JpegCount = 20000;
 constexpr int OtherCount = 20000;
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+    return remove(path);
+}
 
 // A drive c: whose root holds the folder "foto"; made once, removed at exit.
 class TBigFolder {
-public:
+  public:
     TBigFolder() {
         char tmpl[] = "/tmp/pictavo-bench-XXXXXX";
         if (!mkdtemp(tmpl))
@@ -37,7 +39,9 @@ public:
         for (int i = 0; i < JpegCount + OtherCount; ++i) {
             // Every fourth picture has its extension in capitals; the others are a mix of kinds.
             const char* ext = i < JpegCount ? (i % 4 == 0 ? "JPG" : "jpg")
-                                            : (i % 3 == 0 ? "png" : i % 3 == 1 ? "txt" : "jpeg");
+                                            : (i % 3 == 0   ? "png"
+                                               : i % 3 == 1 ? "txt"
+                                                            : "jpeg");
             std::snprintf(name, sizeof name, "/IMG_%05d.%s", i, ext);
             const int fd = open((FFolder + name).c_str(), O_CREAT | O_WRONLY, 0644);
             if (fd < 0)
@@ -56,7 +60,7 @@ public:
     }
     const std::string& Folder() const { return FFolder; }
 
-private:
+  private:
     std::string FBase;
     std::string FFolder;
 };

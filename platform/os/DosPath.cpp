@@ -2,34 +2,38 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 } // namespace
 
-TPathSpec SplitDosPath(std::string_view path) {
-    TPathSpec spec;
+TSplitPath SplitDosPath(std::string_view path) {
+    TSplitPath given;
     if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-        spec.Network = true;
-        return spec;
+        given.Network = true;
+        return given;
     }
     if (path.size() >= 2 && IsLetter(path[0]) && path[1] == ':') {
-        spec.Drive = static_cast<char>(path[0] | 0x20);
+        given.Drive = static_cast<char>(path[0] | 0x20);
         path.remove_prefix(2);
     }
     if (!path.empty() && IsSeparator(path[0]))
-        spec.Rooted = true;
+        given.Rooted = true;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = start;
         while (end < path.size() && !IsSeparator(path[end]))
             ++end;
         if (end > start)
-            spec.Parts.emplace_back(path.substr(start, end - start));
+            given.Parts.emplace_back(path.substr(start, end - start));
         start = end + 1;
     }
-    return spec;
+    return given;
 }
 
 TFolderParts ApplyParts(TFolderParts base, const TFolderParts& parts) {

@@ -8,14 +8,14 @@
 
 using TFolderParts = std::vector<std::string>; // folder names below a drive's root
 
-struct TPathSpec {
-    char Drive = 0;      // lower-case letter, 0 when the path names none
-    bool Rooted = false; // starts at the drive's root
+struct TSplitPath {
+    char Drive = 0;       // lower-case letter, 0 when the path names none
+    bool Rooted = false;  // starts at the drive's root
     bool Network = false; // "\\server\share...": no drive letter to map it to
-    TFolderParts Parts;  // as written, "." and ".." included
+    TFolderParts Parts;   // as written, "." and ".." included
 };
 
-TPathSpec SplitDosPath(std::string_view path);
+TSplitPath SplitDosPath(std::string_view path);
 
 // Applies `parts` to `base`: "." stays, ".." goes up and stops at the root.
 TFolderParts ApplyParts(TFolderParts base, const TFolderParts& parts);

@@ -9,19 +9,19 @@
 enum class TDriveKind { Unknown, NoRootDir, Removable, Fixed, Remote, CDRom, RamDisk };
 
 struct TDrive {
-    std::string Root{};      // native folder that "x:\" stands for
+    std::string Root{}; // native folder that "x:\" stands for
     TDriveKind Kind = TDriveKind::Fixed;
-    std::string Label{};     // volume label, empty when the volume has none
+    std::string Label{};       // volume label, empty when the volume has none
     std::string NetworkName{}; // remote drives: where the share comes from
     std::string FileSystemName{};
-    bool HasMedium = true;   // false: a removable or CD-ROM drive with nothing in it
+    bool HasMedium = true; // false: a removable or CD-ROM drive with nothing in it
     bool CaseSensitive = true;
     bool CasePreserved = true;
 };
 
 // One slot per letter; a letter without a drive is empty.
 class TDriveTable {
-public:
+  public:
     // Letters are taken in either case; anything else is ignored.
     void Set(char letter, TDrive drive);
     const TDrive* Find(char letter) const;
@@ -30,7 +30,7 @@ public:
     // The lowest free letter from `from` on, or 0 when none is left.
     char FreeLetter(char from) const;
 
-private:
+  private:
     std::array<std::optional<TDrive>, 26> FDrives;
 };
 

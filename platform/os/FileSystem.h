@@ -37,7 +37,7 @@ inline constexpr uint32_t faHidden = 0x02;   // the name begins with "."
 inline constexpr uint32_t faSysFile = 0x04;  // neither a regular file nor a folder
 inline constexpr uint32_t faVolumeID = 0x08; // never reported
 inline constexpr uint32_t faDirectory = 0x10;
-inline constexpr uint32_t faArchive = 0x20;  // never reported
+inline constexpr uint32_t faArchive = 0x20; // never reported
 inline constexpr uint32_t faAnyFile = 0x3F;
 
 struct TVolumeInfo {
@@ -55,14 +55,14 @@ struct TFindData {
 
 // An enumeration under way; "." and ".." are never reported.
 class TFileSearch {
-public:
+  public:
     virtual ~TFileSearch() = default;
     // oeSuccess with the next matching entry, oeNoMoreFiles at the end, or another error.
     virtual int Next(TFindData& data) = 0;
 };
 
 class TFileSystem {
-public:
+  public:
     virtual ~TFileSystem() = default;
 
     // Bit 0 is a:, bit 25 is z:.

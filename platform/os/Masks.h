@@ -22,12 +22,12 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 // A pattern of one name: * matches any run of characters, ? exactly one, the rest matches
 // ignoring case. "*.*" matches every name, as "*" does, also names without a dot.
 class TNamePattern {
-public:
+  public:
     explicit TNamePattern(std::string_view pattern);
     bool Matches(std::string_view name) const;
     bool HasWildcards() const { return FHasWildcards; }
 
-private:
+  private:
     std::vector<char32_t> FChars; // folded
     bool FHasWildcards = false;
 };

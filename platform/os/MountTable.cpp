@@ -36,18 +36,19 @@ bool Under(std::string_view path, std::string_view tree) {
 }
 
 bool IsPseudo(std::string_view type) {
-    return OneOf(type, {"proc", "sysfs", "cgroup", "cgroup2", "devpts", "devtmpfs", "mqueue",
-                        "debugfs", "tracefs", "securityfs", "pstore", "bpf", "configfs",
-                        "fusectl", "hugetlbfs", "autofs", "binfmt_misc", "efivarfs", "selinuxfs",
-                        "rpc_pipefs", "nsfs", "rootfs", "fuse.gvfsd-fuse", "fuse.portal"});
+    return OneOf(type, {"proc",     "sysfs",       "cgroup",          "cgroup2",    "devpts",
+                        "devtmpfs", "mqueue",      "debugfs",         "tracefs",    "securityfs",
+                        "pstore",   "bpf",         "configfs",        "fusectl",    "hugetlbfs",
+                        "autofs",   "binfmt_misc", "efivarfs",        "selinuxfs",  "rpc_pipefs",
+                        "nsfs",     "rootfs",      "fuse.gvfsd-fuse", "fuse.portal"});
 }
 
 bool UserMountPoint(std::string_view point) {
     if (Under(point, "/media") || Under(point, "/run/media") || Under(point, "/mnt"))
         return true;
-    for (std::string_view tree : {"/proc", "/sys", "/dev", "/run", "/boot", "/efi", "/snap",
-                                  "/var", "/usr", "/etc", "/tmp", "/bin", "/sbin", "/lib",
-                                  "/lib32", "/lib64", "/libx32"})
+    for (std::string_view tree :
+         {"/proc", "/sys", "/dev", "/run", "/boot", "/efi", "/snap", "/var", "/usr", "/etc", "/tmp",
+          "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32"})
         if (Under(point, tree))
             return false;
     return true;
@@ -55,13 +56,14 @@ bool UserMountPoint(std::string_view point) {
 
 bool IsRemote(std::string_view type) {
     return OneOf(type, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs", "afs",
-                        "ceph", "glusterfs", "fuse.glusterfs", "davfs", "fuse.rclone",
-                        "fuse.s3fs", "ncpfs", "coda", "lustre"});
+                        "ceph", "glusterfs", "fuse.glusterfs", "davfs", "fuse.rclone", "fuse.s3fs",
+                        "ncpfs", "coda", "lustre"});
 }
 
 bool IsCdDevice(std::string_view source) {
     const size_t slash = source.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? source : source.substr(slash + 1);
+    const std::string_view name =
+        slash == std::string_view::npos ? source : source.substr(slash + 1);
     return source.substr(0, 5) == "/dev/" &&
            (name.substr(0, 2) == "sr" || name.substr(0, 5) == "cdrom");
 }

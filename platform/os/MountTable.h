@@ -10,10 +10,10 @@
 #include <vector>
 
 struct TMountEntry {
-    std::string Source; // device, share or pseudo name
-    std::string MountPoint;
-    std::string Type;
-    std::string Options;
+    std::string Source{}; // device, share or pseudo name
+    std::string MountPoint{};
+    std::string Type{};
+    std::string Options{};
 };
 
 // Lines of /proc/self/mounts ("source mount-point type options 0 0", blanks written as

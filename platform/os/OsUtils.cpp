@@ -38,7 +38,9 @@ int FindNext(TSearchRec& rec) {
     return NextAllowed(rec, rec.FindHandle->Next(data), data);
 }
 
-void FindClose(TSearchRec& rec) { rec.FindHandle.reset(); }
+void FindClose(TSearchRec& rec) {
+    rec.FindHandle.reset();
+}
 
 void ChDir(const std::string& path) {
     if (const int error = FileSystem().SetCurrentDirectory(path))
@@ -49,7 +51,9 @@ bool SetCurrentDir(const std::string& path) {
     return FileSystem().SetCurrentDirectory(path) == oeSuccess;
 }
 
-std::string GetCurrentDir() { return FileSystem().CurrentDirectory(); }
+std::string GetCurrentDir() {
+    return FileSystem().CurrentDirectory();
+}
 
 bool DirectoryExists(const std::string& path) {
     uint32_t attributes = 0;

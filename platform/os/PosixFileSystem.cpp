@@ -74,7 +74,8 @@ TPosixFileSystem::TPosixFileSystem(TDriveTable drives) : FDrives(std::move(drive
             continue;
         const std::string root = CanonicalRoot(drive->Root);
         TFolderParts parts;
-        if (!cwd.empty() && BelowRoot(cwd, root, parts) && (!FCurrent || root.size() > bestLength)) {
+        if (!cwd.empty() && BelowRoot(cwd, root, parts) &&
+            (!FCurrent || root.size() > bestLength)) {
             FCurrent = letter;
             FFolders[letter - 'a'] = std::move(parts);
             bestLength = root.size();
@@ -99,38 +100,40 @@ int TPosixFileSystem::Resolve(const std::string& path, TResolved& out) const {
         return oeInvalidName;
     if (path.size() >= static_cast<size_t>(MaxPath))
         return oeNameTooLong;
-    const TPathSpec spec = SplitDosPath(path);
-    if (spec.Network)
+    const TSplitPath given = SplitDosPath(path);
+    if (given.Network)
         return oeBadNetPath;
-    out.Drive = spec.Drive ? spec.Drive : FCurrent;
+    out.Drive = given.Drive ? given.Drive : FCurrent;
     const TDrive* drive = FDrives.Find(out.Drive);
     if (!drive)
         return oePathNotFound;
     if (!drive->HasMedium)
         return oeNotReady;
-    out.Parts = ApplyParts(spec.Rooted ? TFolderParts{} : FFolders[out.Drive - 'a'], spec.Parts);
+    out.Parts = ApplyParts(given.Rooted ? TFolderParts{} : FFolders[out.Drive - 'a'], given.Parts);
     if (DosPathText(out.Drive, out.Parts).size() >= static_cast<size_t>(MaxPath))
         return oeNameTooLong;
     out.Native = NativeJoin(drive->Root, out.Parts);
     return oeSuccess;
 }
 
-uint32_t TPosixFileSystem::LogicalDrives() const { return FDrives.Mask(); }
+uint32_t TPosixFileSystem::LogicalDrives() const {
+    return FDrives.Mask();
+}
 
 TDriveKind TPosixFileSystem::DriveKind(const std::string& root) const {
-    const TPathSpec spec = SplitDosPath(root);
-    const TDrive* drive = spec.Drive ? FDrives.Find(spec.Drive) : nullptr;
-    if (!drive || !spec.Parts.empty())
+    const TSplitPath given = SplitDosPath(root);
+    const TDrive* drive = given.Drive ? FDrives.Find(given.Drive) : nullptr;
+    if (!drive || !given.Parts.empty())
         return TDriveKind::NoRootDir;
     return drive->Kind;
 }
 
 int TPosixFileSystem::VolumeInformation(const std::string& root, TVolumeInfo& info) {
-    const TPathSpec spec = SplitDosPath(root);
-    const TDrive* drive = spec.Drive ? FDrives.Find(spec.Drive) : nullptr;
+    const TSplitPath given = SplitDosPath(root);
+    const TDrive* drive = given.Drive ? FDrives.Find(given.Drive) : nullptr;
     if (!drive)
         return oePathNotFound;
-    ++FVolumeReads[spec.Drive - 'a'];
+    ++FVolumeReads[given.Drive - 'a'];
     if (!drive->HasMedium)
         return oeNotReady;
     info.Label = drive->Label;
@@ -141,8 +144,8 @@ int TPosixFileSystem::VolumeInformation(const std::string& root, TVolumeInfo& in
 }
 
 int TPosixFileSystem::NetworkConnection(const std::string& drive, std::string& name) const {
-    const TPathSpec spec = SplitDosPath(drive);
-    const TDrive* found = spec.Drive ? FDrives.Find(spec.Drive) : nullptr;
+    const TSplitPath given = SplitDosPath(drive);
+    const TDrive* found = given.Drive ? FDrives.Find(given.Drive) : nullptr;
     if (!found || found->Kind != TDriveKind::Remote || found->NetworkName.empty())
         return oeNotConnected;
     name = found->NetworkName;

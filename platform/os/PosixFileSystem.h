@@ -7,7 +7,7 @@
 #include <array>
 
 class TPosixFileSystem : public TFileSystem {
-public:
+  public:
     // Maps the process's working directory to the drive whose root is its longest prefix;
     // when no drive holds it, the first drive's root becomes current.
     explicit TPosixFileSystem(TDriveTable drives);
@@ -27,7 +27,7 @@ public:
     // How often a drive's volume was asked for: the drive box must leave some drives alone.
     int VolumeReads(char letter) const;
 
-private:
+  private:
     struct TResolved {
         char Drive = 0;
         TFolderParts Parts;

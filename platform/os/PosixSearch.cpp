@@ -6,18 +6,27 @@
 
 int OsErrorFromErrno(int err) {
     switch (err) {
-    case 0: return oeSuccess;
+    case 0:
+        return oeSuccess;
     case ENOENT:
-    case ENOTDIR: return oePathNotFound;
+    case ENOTDIR:
+        return oePathNotFound;
     case EACCES:
-    case EPERM: return oeAccessDenied;
-    case ENAMETOOLONG: return oeNameTooLong;
-    case ELOOP: return oeCannotResolveName;
-    case ENOMEDIUM: return oeNotReady;
+    case EPERM:
+        return oeAccessDenied;
+    case ENAMETOOLONG:
+        return oeNameTooLong;
+    case ELOOP:
+        return oeCannotResolveName;
+    case ENOMEDIUM:
+        return oeNotReady;
     case EMFILE:
-    case ENFILE: return oeTooManyOpenFiles;
-    case ENOMEM: return oeNotEnoughMemory;
-    default: return oeGeneralFailure;
+    case ENFILE:
+        return oeTooManyOpenFiles;
+    case ENOMEM:
+        return oeNotEnoughMemory;
+    default:
+        return oeGeneralFailure;
     }
 }
 

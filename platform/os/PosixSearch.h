@@ -12,7 +12,7 @@
 int OsErrorFromErrno(int err);
 
 class TPosixSearch : public TFileSearch {
-public:
+  public:
     // Takes over `dir`, an open folder.
     TPosixSearch(DIR* dir, TNamePattern pattern);
     ~TPosixSearch() override;
@@ -21,7 +21,7 @@ public:
 
     int Next(TFindData& data) override;
 
-private:
+  private:
     DIR* FDir = nullptr;
     TNamePattern FPattern;
 };

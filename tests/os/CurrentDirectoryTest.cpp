@@ -15,11 +15,11 @@ std::string ReadBareName(const std::string& name) {
 }
 
 class CurrentDirectory : public TempDrivesTest {
-protected:
+  protected:
     void SetUp() override {
         TempDrivesTest::SetUp();
-        for (const char* dir : {"c/a", "c/a/b", "c/a/b/c", "c/x", "c/Foto", "d/fotos",
-                                "d/fotos/2024", "d/sub"})
+        for (const char* dir :
+             {"c/a", "c/a/b", "c/a/b/c", "c/x", "c/Foto", "d/fotos", "d/fotos/2024", "d/sub"})
             MakeDir(dir);
         MakeFile("c/file.txt");
         InstallStandardDrives();
@@ -196,7 +196,7 @@ TEST_F(CurrentDirectory, NamesThatAreNotUtf8EnterAndOpen) {
 
 TEST_F(CurrentDirectory, FolderTestsAndNativePaths) {
     const std::pair<const char*, bool> folders[] = {
-        {"C:\\a\\b", true}, {"a", true},        {"C:\\", true},  {"c:\\file.txt", false},
+        {"C:\\a\\b", true},     {"a", true},     {"C:\\", true},  {"c:\\file.txt", false},
         {"C:\\missing", false}, {"R:\\", false}, {"Q:\\", false}, {"d:fotos", true},
     };
     for (const auto& [path, exists] : folders)

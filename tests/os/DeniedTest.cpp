@@ -12,7 +12,7 @@ namespace {
 constexpr int CannotDropRoot = 77;
 
 class Denied : public TempDrivesTest {
-protected:
+  protected:
     void SetUp() override {
         TempDrivesTest::SetUp();
         InstallStandardDrives();

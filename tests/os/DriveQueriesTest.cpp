@@ -44,8 +44,12 @@ TEST_F(DriveQueries, DriveWithoutMediumIsNotReadyAndItsVolumeReadsAreCounted) {
 TEST_F(DriveQueries, CaseFlagsComeFromTheDrive) {
     MakeDir("v");
     TDriveTable drives;
-    drives.Set('v', {.Root = Native("v"), .Kind = TDriveKind::Removable, .Label = "CAMERA",
-                     .FileSystemName = "msdos", .CaseSensitive = false, .CasePreserved = false});
+    drives.Set('v', {.Root = Native("v"),
+                     .Kind = TDriveKind::Removable,
+                     .Label = "CAMERA",
+                     .FileSystemName = "msdos",
+                     .CaseSensitive = false,
+                     .CasePreserved = false});
     TVolumeInfo info;
     ASSERT_EQ(Install(std::move(drives)).VolumeInformation("V:\\", info), oeSuccess);
     EXPECT_EQ(info.Label, "CAMERA");

@@ -11,13 +11,13 @@
 namespace {
 
 class Find : public TempDrivesTest {
-protected:
+  protected:
     void SetUp() override {
         TempDrivesTest::SetUp();
         InstallStandardDrives();
         MakeDir("c/pics");
-        for (const char* name : {"B.JPG", "c.Jpg", "d.jpeg", "e.jpg.txt", "jpg",
-                                 ".hidden.jpg", "ro.jpg", "\xff\xfe.jpg"})
+        for (const char* name : {"B.JPG", "c.Jpg", "d.jpeg", "e.jpg.txt", "jpg", ".hidden.jpg",
+                                 "ro.jpg", "\xff\xfe.jpg"})
             MakeFile(std::string("c/pics/") + name);
         MakeFile("c/pics/a.jpg", "12345");
         ASSERT_EQ(chmod(Native("c/pics/ro.jpg").c_str(), 0444), 0);
@@ -55,9 +55,9 @@ protected:
 };
 
 TEST_F(Find, PatternsMatchIgnoringCaseAndLeaveOutHiddenSystemAndFolders) {
-    const std::map<std::string, uint32_t> expected = {
-        {"a.jpg", 0}, {"B.JPG", 0}, {"c.Jpg", 0}, {"ro.jpg", faReadOnly},
-        {"link.jpg", 0}, {"\xff\xfe.jpg", 0}};
+    const std::map<std::string, uint32_t> expected = {{"a.jpg", 0},    {"B.JPG", 0},
+                                                      {"c.Jpg", 0},    {"ro.jpg", faReadOnly},
+                                                      {"link.jpg", 0}, {"\xff\xfe.jpg", 0}};
     EXPECT_EQ(All("C:\\pics\\*.jpg", faReadOnly | faArchive), expected);
     TSearchRec rec;
     EXPECT_EQ(FindFirst("c:\\PICS\\*.jpg", 0, rec), oePathNotFound)

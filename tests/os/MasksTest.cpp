@@ -36,14 +36,18 @@ TEST(NamePattern, MatchesWildcardsIgnoringCase) {
         {"abd", "abc", false},
         {"abc", "ab", false},
         {"ab", "abc", false},
-        {"\xc3\x88T\xc3\x89.JPG", "\xc3\xa8t\xc3\xa9.*", true},      // ÈTÉ / èté
+        {"\xc3\x88T\xc3\x89.JPG", "\xc3\xa8t\xc3\xa9.*", true},                 // ÈTÉ / èté
         {"\xd0\x9c\xd0\x98\xd0\xa0.jpg", "\xd0\xbc\xd0\xb8\xd1\x80.jpg", true}, // МИР / мир
-        {"\xce\x86.jpg", "\xce\xac.jpg", true},                      // Ά / ά
-        {"\xc5\x81\xc3\xb3" "d\xc5\xba.jpg", "\xc5\x82\xc3\x93" "D\xc5\xb9.JPG", true}, // Łódź
-        {"\xc3\xa9.jpg", "?.jpg", true},  // one character, two bytes
-        {"\xff.jpg", "?.jpg", true},      // a stray byte is one character
+        {"\xce\x86.jpg", "\xce\xac.jpg", true},                                 // Ά / ά
+        {"\xc5\x81\xc3\xb3"
+         "d\xc5\xba.jpg",
+         "\xc5\x82\xc3\x93"
+         "D\xc5\xb9.JPG",
+         true},                          // Łódź
+        {"\xc3\xa9.jpg", "?.jpg", true}, // one character, two bytes
+        {"\xff.jpg", "?.jpg", true},     // a stray byte is one character
         {"\xff\xfe.jpg", "?.jpg", false},
-        {"\xe9.jpg", "\xc9.jpg", false},  // Latin-1 bytes have no case here
+        {"\xe9.jpg", "\xc9.jpg", false}, // Latin-1 bytes have no case here
         {"\xc3\xa9.jpg", "\xc3*.jpg", false},
         {manyA.c_str(), "*a*a*a*a*a*a*a*a*b", false},
     };
@@ -59,14 +63,14 @@ TEST(NamePattern, KnowsWhetherItHasWildcards) {
 }
 
 TEST(NameCompare, SortsIgnoringCaseWithAStableTieBreak) {
-    std::vector<std::string> names = {"b.jpg", "a.jpg", "C.jpg", "A.jpg", "ab.jpg", "\xff.jpg",
-                                      "\xc3\xa9.jpg", "\xc3\x89.jpg", "a"};
+    std::vector<std::string> names = {"b.jpg",    "a.jpg",        "C.jpg",        "A.jpg", "ab.jpg",
+                                      "\xff.jpg", "\xc3\xa9.jpg", "\xc3\x89.jpg", "a"};
     std::sort(names.begin(), names.end(), [](const std::string& x, const std::string& y) {
         return CompareNamesIgnoringCase(x, y) < 0;
     });
-    const std::vector<std::string> expected = {"a",      "A.jpg",         "a.jpg",
-                                               "ab.jpg", "b.jpg",         "C.jpg",
-                                               "\xc3\x89.jpg", "\xc3\xa9.jpg", "\xff.jpg"};
+    const std::vector<std::string> expected = {"a",       "A.jpg", "a.jpg",        "ab.jpg",
+                                               "b.jpg",   "C.jpg", "\xc3\x89.jpg", "\xc3\xa9.jpg",
+                                               "\xff.jpg"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(CompareNamesIgnoringCase("ABC", "abc") < 0, true);
     EXPECT_EQ(CompareNamesIgnoringCase("abc", "abc"), 0);

@@ -98,7 +98,8 @@ TEST(MountTable, GivesLettersInMountPointOrderWithKindsAndLabels) {
 TEST(MountTable, LaterMountHidesEarlierAndLettersRunOutAtZ) {
     std::string text = "/dev/sda1 /mnt/x ext4 rw 0 0\nnone /mnt/x tmpfs rw 0 0\n";
     for (int i = 0; i < 30; ++i)
-        text += "/dev/sdz" + std::to_string(i) + " /mnt/m" + std::to_string(10 + i) + " ext4 rw 0 0\n";
+        text +=
+            "/dev/sdz" + std::to_string(i) + " /mnt/m" + std::to_string(10 + i) + " ext4 rw 0 0\n";
     const TDriveTable drives = DrivesFromMounts(ParseMountTable(text), {});
     EXPECT_EQ(drives.Mask(), 0x03FFFFFCu) << "c: to z:";
     ASSERT_NE(drives.Find('c'), nullptr);

@@ -8,12 +8,12 @@
 #include <string>
 
 class TempDrivesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Folders c, d and n are made at set-up. The usual table: c: fixed "SISTEMA" (current, at its root), d: fixed "DATI",
-    // n: remote from "//nas/foto", r: removable with no medium.
+    // Folders c, d and n are made at set-up. The usual table: c: fixed "SISTEMA" (current, at its
+    // root), d: fixed "DATI", n: remote from "//nas/foto", r: removable with no medium.
     TPosixFileSystem& InstallStandardDrives();
     TPosixFileSystem& Install(TDriveTable drives);
 
@@ -27,6 +27,6 @@ protected:
     std::string FBase;
     TPosixFileSystem* FFs = nullptr;
 
-private:
+  private:
     std::string FOldCwd;
 };
