@@ -1,0 +1,370 @@
+#include "jpegview/JPEGGlue.h"
+
+#include <algorithm>
+#include <climits>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include <jpeglib.h>
+// jpeglib.h must come first.
+#include <jerror.h>
+
+namespace {
+
+// The source hands libjpeg the file's bytes in pieces of this size (bytes).
+constexpr size_t ChunkBytes = 4096;
+// Supplied once the data ends before the image does.
+const JOCTET FakeEndOfImage[2] = {0xFF, JPEG_EOI};
+
+struct TErrorManager {
+    jpeg_error_mgr Pub;
+    jmp_buf Jump;
+    bool TooManyScans = false;
+};
+
+struct TSource {
+    jpeg_source_mgr Pub;
+    const uint8_t* Data = nullptr;
+    size_t Size = 0;
+    size_t Position = 0;
+};
+
+// libjpeg calls these; none may throw. The error exit jumps back to TSession::Protect.
+void ErrorExit(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<TErrorManager*>(cinfo->err)->Jump, 1);
+}
+void EmitMessage(j_common_ptr, int) {}
+void OutputMessage(j_common_ptr) {}
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillInputBuffer(j_decompress_ptr cinfo) {
+    auto* src = reinterpret_cast<TSource*>(cinfo->src);
+    if (src->Position >= src->Size) {
+        if (src->Size == 0)
+            ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->Pub.next_input_byte = FakeEndOfImage;
+        src->Pub.bytes_in_buffer = sizeof FakeEndOfImage;
+        return TRUE;
+    }
+    const size_t n = std::min(ChunkBytes, src->Size - src->Position);
+    src->Pub.next_input_byte = src->Data + src->Position;
+    src->Pub.bytes_in_buffer = n;
+    src->Position += n;
+    return TRUE;
+}
+
+void SkipInputData(j_decompress_ptr cinfo, long count) {
+    if (count <= 0)
+        return;
+    jpeg_source_mgr* src = cinfo->src;
+    // Every refill brings at least one byte, so this ends.
+    while (count > static_cast<long>(src->bytes_in_buffer)) {
+        count -= static_cast<long>(src->bytes_in_buffer);
+        FillInputBuffer(cinfo);
+    }
+    src->next_input_byte += count;
+    src->bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+void ProgressMonitor(j_common_ptr cinfo) {
+    if (!cinfo->is_decompressor)
+        return;
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > MaxJPEGScans) {
+        reinterpret_cast<TErrorManager*>(cinfo->err)->TooManyScans = true;
+        cinfo->err->error_exit(cinfo);
+    }
+}
+
+// One libjpeg decompressor over bytes in memory, destroyed with the session.
+class TSession {
+public:
+    TSession(const uint8_t* data, size_t size) {
+        std::memset(&Info, 0, sizeof Info);
+        Info.err = jpeg_std_error(&Error.Pub);
+        Error.Pub.error_exit = ErrorExit;
+        Error.Pub.emit_message = EmitMessage;
+        Error.Pub.output_message = OutputMessage;
+        std::memset(&Source.Pub, 0, sizeof Source.Pub);
+        Source.Data = data;
+        Source.Size = size;
+        Source.Pub.init_source = InitSource;
+        Source.Pub.fill_input_buffer = FillInputBuffer;
+        Source.Pub.skip_input_data = SkipInputData;
+        Source.Pub.resync_to_restart = jpeg_resync_to_restart;
+        Source.Pub.term_source = TermSource;
+        std::memset(&Progress, 0, sizeof Progress);
+        Progress.progress_monitor = ProgressMonitor;
+    }
+    ~TSession() {
+        if (Created)
+            jpeg_destroy_decompress(&Info);
+    }
+    TSession(const TSession&) = delete;
+    TSession& operator=(const TSession&) = delete;
+
+    // Runs fn, which calls libjpeg; false when libjpeg's error exit fired. fn must hold no
+    // object with a destructor, since the jump skips its frame.
+    template <class Fn> bool Protect(Fn&& fn) {
+        if (setjmp(Error.Jump))
+            return false;
+        fn();
+        return true;
+    }
+
+    bool Create() {
+        if (!Protect([&] { jpeg_create_decompress(&Info); }))
+            return false;
+        Created = true;
+        Info.src = &Source.Pub;
+        Info.progress = &Progress;
+        Info.mem->max_memory_to_use = static_cast<long>(
+            std::min<uint64_t>(GraphicMemoryLimit(), uint64_t(LONG_MAX)));
+        return true;
+    }
+
+    // The result for a fault that ended a protected call.
+    TJPEGOutcome Fault() const {
+        TJPEGOutcome out;
+        out.Fault = Error.TooManyScans ? TJPEGFault::TooManyScans : TJPEGFault::Library;
+        out.Code = Error.Pub.msg_code;
+        return out;
+    }
+
+    jpeg_decompress_struct Info;
+    TErrorManager Error;
+    TSource Source;
+    jpeg_progress_mgr Progress;
+    bool Created = false;
+};
+
+uint8_t Scale255(unsigned a, unsigned b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+
+// One row of CMYK samples to blue, green, red. Adobe's files store the inks inverted.
+void CmykToBgr(const JSAMPLE* in, uint8_t* out, JDIMENSION width, bool inverted, bool gray) {
+    for (JDIMENSION x = 0; x < width; ++x, in += 4, out += 3) {
+        unsigned c = in[0], m = in[1], y = in[2], k = in[3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        const uint8_t r = Scale255(c, k), g = Scale255(m, k), b = Scale255(y, k);
+        if (gray) {
+            // libjpeg's own weights for RGB to luminance, 16-bit fixed point.
+            const auto l = static_cast<uint8_t>((r * 19595u + g * 38470u + b * 7471u + 32768u) >> 16);
+            out[0] = out[1] = out[2] = l;
+        } else {
+            out[0] = b;
+            out[1] = g;
+            out[2] = r;
+        }
+    }
+}
+
+struct TRowWriter {
+    uint8_t* Top = nullptr;
+    ptrdiff_t Step = 0;
+    JSAMPLE* CmykRow = nullptr; // set for CMYK output, converted row by row
+    bool Inverted = false;
+    bool Gray = false;
+
+    // Reads the pass's rows top to bottom, one per call. Runs inside Protect.
+    void Run(jpeg_decompress_struct& info) const {
+        while (info.output_scanline < info.output_height) {
+            const JDIMENSION y = info.output_scanline;
+            uint8_t* target = Top + Step * static_cast<ptrdiff_t>(y);
+            JSAMPROW row = CmykRow ? CmykRow : target;
+            if (jpeg_read_scanlines(&info, &row, 1) != 1)
+                break;
+            if (CmykRow)
+                CmykToBgr(CmykRow, target, info.output_width, Inverted, Gray);
+        }
+    }
+};
+
+void TakePalette(const jpeg_decompress_struct& info, TBitmap& bitmap) {
+    TPalette palette(static_cast<size_t>(info.actual_number_of_colors));
+    const bool gray = info.out_color_components == 1;
+    for (size_t i = 0; i < palette.size(); ++i) {
+        palette[i].Red = info.colormap[0][i];
+        palette[i].Green = gray ? info.colormap[0][i] : info.colormap[1][i];
+        palette[i].Blue = gray ? info.colormap[0][i] : info.colormap[2][i];
+    }
+    bitmap.SetPalette(palette);
+}
+
+// Bytes the decode would need: the bitmap, plus libjpeg's whole-image coefficient buffer
+// for a file of several scans.
+uint64_t NeededBytes(const jpeg_decompress_struct& info, bool eightBit, bool multiScan) {
+    const TPixelFormat format = eightBit ? TPixelFormat::pf8bit : TPixelFormat::pf24bit;
+    uint64_t bytes = uint64_t(TBitmap::RowBytesFor(format, int(info.output_width))) *
+                     info.output_height;
+    if (multiScan)
+        for (int ci = 0; ci < info.num_components; ++ci)
+            bytes += uint64_t(info.comp_info[ci].width_in_blocks) *
+                     info.comp_info[ci].height_in_blocks * DCTSIZE2 * sizeof(JCOEF);
+    return bytes;
+}
+
+} // namespace
+
+TJPEGOutcome ReadJPEGHeader(const uint8_t* Data, size_t Size, TJPEGHeader& Header) {
+    TSession s(Data, Size);
+    if (!s.Create() || !s.Protect([&] { jpeg_read_header(&s.Info, TRUE); }))
+        return s.Fault();
+    Header.Width = static_cast<int>(s.Info.image_width);
+    Header.Height = static_cast<int>(s.Info.image_height);
+    Header.GrayScale = s.Info.jpeg_color_space == JCS_GRAYSCALE;
+    Header.Progressive = s.Info.progressive_mode != 0;
+    return {};
+}
+
+TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptions& Options,
+                        TBitmap& Bitmap) {
+    TSession s(Data, Size);
+    jpeg_decompress_struct& info = s.Info;
+    if (!s.Create() || !s.Protect([&] { jpeg_read_header(&info, TRUE); }))
+        return s.Fault();
+
+    // Parameters from the options.
+    info.scale_num = 1;
+    info.scale_denom = 1u << Options.ScaleShift;
+    info.do_block_smoothing = Options.Smoothing ? TRUE : FALSE;
+    // CMYK and YCCK come out as CMYK and are converted here; libjpeg cannot quantize them.
+    const bool cmyk = info.out_color_space == JCS_CMYK;
+    if (Options.GrayScale && !cmyk)
+        info.out_color_space = JCS_GRAYSCALE;
+    const bool quantize = !cmyk && (Options.EightBit || info.out_color_space == JCS_GRAYSCALE);
+    if (quantize) {
+        info.quantize_colors = TRUE;
+        info.desired_number_of_colors = 236;
+    }
+    if (Options.BestSpeed) {
+        info.dct_method = JDCT_IFAST;
+        info.two_pass_quantize = FALSE;
+        info.dither_mode = JDITHER_ORDERED;
+    }
+    // Straight into the bitmap's blue, green, red order.
+    if (!quantize && info.out_color_space == JCS_RGB)
+        info.out_color_space = JCS_EXT_BGR;
+
+    bool multiScan = false;
+    if (!s.Protect([&] { multiScan = jpeg_has_multiple_scans(&info); }))
+        return s.Fault();
+    const bool buffered = Options.ProgressiveDisplay && multiScan;
+    const J_DCT_METHOD notedDct = info.dct_method;
+    const boolean notedTwoPass = info.two_pass_quantize;
+    const J_DITHER_MODE notedDither = info.dither_mode;
+    if (buffered) {
+        info.enable_2pass_quant = notedTwoPass;
+        info.dct_method = JDCT_IFAST;
+        info.two_pass_quantize = FALSE;
+        info.dither_mode = JDITHER_ORDERED;
+        info.buffered_image = TRUE;
+    }
+
+    if (!s.Protect([&] { jpeg_calc_output_dimensions(&info); }))
+        return s.Fault();
+    TJPEGOutcome out;
+    out.OutputWidth = static_cast<int>(info.output_width);
+    out.OutputHeight = static_cast<int>(info.output_height);
+    if (NeededBytes(info, quantize, multiScan) > GraphicMemoryLimit()) {
+        out.Fault = TJPEGFault::TooLarge;
+        return out;
+    }
+
+    const TPixelFormat format = quantize ? TPixelFormat::pf8bit : TPixelFormat::pf24bit;
+    if (!s.Protect([&] { jpeg_start_decompress(&info); })) {
+        TJPEGOutcome fault = s.Fault();
+        fault.OutputWidth = out.OutputWidth;
+        fault.OutputHeight = out.OutputHeight;
+        return fault;
+    }
+    const int expected = quantize ? 1 : cmyk ? 4 : 3;
+    if (info.output_components != expected || !Bitmap.TrySetSize(format, out.OutputWidth,
+                                                                  out.OutputHeight)) {
+        out.Fault = TJPEGFault::OutOfMemory;
+        return out;
+    }
+    out.Sized = true;
+
+    std::unique_ptr<JSAMPLE[]> cmykRow;
+    if (cmyk) {
+        cmykRow.reset(new (std::nothrow) JSAMPLE[size_t(info.output_width) * 4]);
+        if (!cmykRow) {
+            out.Fault = TJPEGFault::OutOfMemory;
+            return out;
+        }
+    }
+    TRowWriter writer;
+    if (!Bitmap.Empty()) {
+        writer.Top = Bitmap.ScanLine(0);
+        writer.Step = Bitmap.RowStep();
+    }
+    writer.CmykRow = cmykRow.get();
+    writer.Inverted = info.saw_Adobe_marker != 0;
+    writer.Gray = Options.GrayScale;
+
+    auto fail = [&] {
+        TJPEGOutcome fault = s.Fault();
+        fault.OutputWidth = out.OutputWidth;
+        fault.OutputHeight = out.OutputHeight;
+        fault.Sized = true;
+        fault.PaletteSet = out.PaletteSet;
+        Bitmap.MarkChanged();
+        return fault;
+    };
+
+    bool finalTwoPass = false;
+    if (buffered) {
+        int shown = 0;
+        const bool ok = s.Protect([&] {
+            while (jpeg_consume_input(&info) != JPEG_REACHED_EOI) {
+                if (info.input_scan_number > MaxJPEGScans)
+                    ProgressMonitor(reinterpret_cast<j_common_ptr>(&info));
+                if (shown == MaxJPEGPreviewPasses)
+                    continue;
+                ++shown;
+                jpeg_start_output(&info, info.input_scan_number);
+                if (s.Progress.completed_passes == 0 && info.colormap && quantize) {
+                    TakePalette(info, Bitmap);
+                    out.PaletteSet = true;
+                }
+                writer.Run(info);
+                jpeg_finish_output(&info);
+            }
+            info.dct_method = notedDct;
+            info.dither_mode = notedDither;
+            if (notedTwoPass) {
+                info.two_pass_quantize = TRUE;
+                info.colormap = nullptr;
+            }
+            jpeg_start_output(&info, info.input_scan_number);
+        });
+        if (!ok)
+            return fail();
+        finalTwoPass = notedTwoPass && quantize && info.out_color_components == 3;
+    }
+    // A file cut before its first scan gives no intermediate pass to take the palette from.
+    if (info.colormap && quantize && (!buffered || finalTwoPass || !out.PaletteSet)) {
+        TakePalette(info, Bitmap);
+        out.PaletteSet = true;
+    }
+    const bool ok = s.Protect([&] {
+        writer.Run(info);
+        if (buffered)
+            jpeg_finish_output(&info);
+        jpeg_finish_decompress(&info);
+    });
+    if (!ok)
+        return fail();
+    Bitmap.MarkChanged();
+    return out;
+}

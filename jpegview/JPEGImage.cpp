@@ -1,0 +1,207 @@
+#include "jpegview/JPEGImage.h"
+
+#include "jpegview/JPEGGlue.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/Streams.h"
+
+#include <new>
+#include <string>
+
+namespace {
+
+uint64_t Decodes = 0;
+
+TJPEGDefaults ScreenDefaults() {
+    TJPEGDefaults d;
+    if (ScreenBitsPerPixel() <= 8)
+        d.PixelFormat = jf8Bit;
+    return d;
+}
+
+TJPEGDefaults& DefaultsSlot() {
+    static TJPEGDefaults defaults = ScreenDefaults();
+    return defaults;
+}
+
+[[noreturn]] void RaiseFault(const TJPEGOutcome& out) {
+    switch (out.Fault) {
+    case TJPEGFault::TooManyScans:
+        throw EJPEG("JPEG image has more than " + std::to_string(MaxJPEGScans) + " scans");
+    case TJPEGFault::TooLarge:
+        throw EJPEG("JPEG image too large (" + std::to_string(out.OutputWidth) + " x " +
+                    std::to_string(out.OutputHeight) + " pixels)");
+    case TJPEGFault::OutOfMemory: throw EOutOfMemory();
+    default: throw EJPEG("JPEG error #" + std::to_string(out.Code));
+    }
+}
+
+} // namespace
+
+TJPEGDefaults& JPEGDefaults() { return DefaultsSlot(); }
+
+void ResetJPEGDefaults() { DefaultsSlot() = ScreenDefaults(); }
+
+uint64_t TJPEGImage::DecodeCount() { return Decodes; }
+
+TJPEGImage::TJPEGImage() {
+    const TJPEGDefaults& d = JPEGDefaults();
+    FGrayScale = d.GrayScale;
+    FPixelFormat = d.PixelFormat;
+    FPerformance = d.Performance;
+    FProgressiveDisplay = d.ProgressiveDisplay;
+    FScale = d.Scale;
+    FSmoothing = d.Smoothing;
+}
+
+TJPEGImage::~TJPEGImage() = default;
+
+int TJPEGImage::Width() const {
+    if (FBitmap)
+        return FBitmap->Width();
+    const int n = static_cast<int>(FScale);
+    return static_cast<int>((int64_t(FWidth) + (1 << n) - 1) >> n);
+}
+
+int TJPEGImage::Height() const {
+    if (FBitmap)
+        return FBitmap->Height();
+    const int n = static_cast<int>(FScale);
+    return static_cast<int>((int64_t(FHeight) + (1 << n) - 1) >> n);
+}
+
+bool TJPEGImage::Empty() const { return !FData; }
+
+const TPalette* TJPEGImage::Palette() const { return FBitmap ? FBitmap->Palette() : nullptr; }
+
+std::unique_ptr<TGraphic> TJPEGImage::NewInstance() const {
+    return std::make_unique<TJPEGImage>();
+}
+
+void TJPEGImage::Assign(const TGraphic& Source) {
+    const auto* src = dynamic_cast<const TJPEGImage*>(&Source);
+    if (!src) {
+        TGraphic::Assign(Source);
+        return;
+    }
+    if (src == this)
+        return;
+    FreeBitmap();
+    FData = src->FData;
+    FWidth = src->FWidth;
+    FHeight = src->FHeight;
+    FGrayEncoding = src->FGrayEncoding;
+    FProgressiveEncoding = src->FProgressiveEncoding;
+    if (src->FBitmap) {
+        auto copy = std::make_unique<TBitmap>();
+        copy->Assign(*src->FBitmap);
+        FBitmap = std::move(copy);
+    }
+    Changed(this);
+}
+
+void TJPEGImage::LoadFromStream(TStream& Stream) {
+    const int64_t size = Stream.Size();
+    if (size < 0 || uint64_t(size) > GraphicMemoryLimit())
+        throw EOutOfMemory();
+    auto data = std::make_shared<TJPEGData>();
+    data->Bytes.reset(new (std::nothrow) uint8_t[size_t(size) + 1]);
+    if (!data->Bytes)
+        throw EOutOfMemory();
+    data->Size = size_t(size);
+    // The previous picture goes before the read, so a failed read leaves an empty one.
+    FreeBitmap();
+    FData = data;
+    FWidth = FHeight = 0;
+    FGrayEncoding = FProgressiveEncoding = false;
+    Stream.ReadBuffer(data->Bytes.get(), size);
+    if (size > 0) {
+        TJPEGHeader header;
+        const TJPEGOutcome out = ReadJPEGHeader(data->Bytes.get(), data->Size, header);
+        if (out.Fault != TJPEGFault::None)
+            RaiseFault(out);
+        FWidth = header.Width;
+        FHeight = header.Height;
+        FGrayEncoding = header.GrayScale;
+        FProgressiveEncoding = header.Progressive;
+    }
+    Changed(this);
+}
+
+void TJPEGImage::OptionChanged(bool PaletteToo) {
+    if (PaletteToo)
+        FPaletteModified = true;
+    Changed(this);
+}
+
+void TJPEGImage::SetGrayScale(bool Value) {
+    if (Value == FGrayScale)
+        return;
+    FreeBitmap();
+    FGrayScale = Value;
+    OptionChanged(true);
+}
+
+void TJPEGImage::SetPixelFormat(TJPEGPixelFormat Value) {
+    if (Value == FPixelFormat)
+        return;
+    FreeBitmap();
+    FPixelFormat = Value;
+    OptionChanged(true);
+}
+
+void TJPEGImage::SetPerformance(TJPEGPerformance Value) {
+    if (Value == FPerformance)
+        return;
+    FreeBitmap();
+    FPerformance = Value;
+    OptionChanged(true);
+}
+
+void TJPEGImage::SetScale(TJPEGScale Value) {
+    if (Value == FScale)
+        return;
+    FreeBitmap();
+    FScale = Value;
+    OptionChanged(false);
+}
+
+void TJPEGImage::SetSmoothing(bool Value) {
+    if (Value == FSmoothing)
+        return;
+    FreeBitmap();
+    FSmoothing = Value;
+    OptionChanged(false);
+}
+
+void TJPEGImage::DIBNeeded() {
+    if (!FBitmap)
+        Decode();
+}
+
+void TJPEGImage::Decode() {
+    // The bitmap stays whatever happens, so a failed decode is neither repeated nor reported
+    // again; what it holds is drawn.
+    FBitmap = std::make_unique<TBitmap>();
+    ++Decodes;
+    TJPEGDecodeOptions options;
+    options.GrayScale = FGrayScale;
+    options.EightBit = FPixelFormat == jf8Bit;
+    options.BestSpeed = FPerformance == jpBestSpeed;
+    options.ScaleShift = static_cast<int>(FScale);
+    options.Smoothing = FSmoothing;
+    options.ProgressiveDisplay = FProgressiveDisplay;
+    const uint8_t* bytes = FData ? FData->Bytes.get() : nullptr;
+    const size_t size = FData ? FData->Size : 0;
+    const TJPEGOutcome out = DecodeJPEG(bytes, size, options, *FBitmap);
+    if (out.PaletteSet)
+        FPaletteModified = true;
+    if (out.Sized && FPaletteModified)
+        Changed(this);
+    if (out.Fault != TJPEGFault::None)
+        RaiseFault(out);
+}
+
+void TJPEGImage::Draw(TCanvas& Canvas, const TRect& Rect) {
+    DIBNeeded();
+    Canvas.StretchBlt(Rect, *FBitmap);
+}

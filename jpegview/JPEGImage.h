@@ -1,0 +1,103 @@
+#pragma once
+// The JPEG graphic: the compressed bytes of one file, shared between graphics, decoded with
+// libjpeg at the first draw into a bitmap that later draws reuse.
+
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <cstdint>
+#include <memory>
+
+enum TJPEGPixelFormat : uint8_t { jf24Bit, jf8Bit };
+enum TJPEGPerformance : uint8_t { jpBestQuality, jpBestSpeed };
+// Ordinal n scales the output by 1 / 2^n.
+enum TJPEGScale : uint8_t { jsFullSize, jsHalf, jsQuarter, jsEighth };
+
+// Every libjpeg error, as "JPEG error #%d" with libjpeg's message code.
+PICTAVO_EXCEPTION(EJPEG, EInvalidGraphic);
+
+// Options a new TJPEGImage starts with.
+struct TJPEGDefaults {
+    bool GrayScale = false;
+    TJPEGPixelFormat PixelFormat = jf24Bit;
+    TJPEGPerformance Performance = jpBestQuality;
+    bool ProgressiveDisplay = false;
+    TJPEGScale Scale = jsFullSize;
+    bool Smoothing = true;
+};
+// Taken at first use: jf8Bit on a screen of 8 or fewer bits per pixel.
+TJPEGDefaults& JPEGDefaults();
+// Takes them from the screen again (tests that pretend another screen).
+void ResetJPEGDefaults();
+
+// The compressed bytes of one file.
+struct TJPEGData {
+    std::unique_ptr<uint8_t[]> Bytes;
+    size_t Size = 0;
+};
+
+class TJPEGImage : public TGraphic {
+public:
+    TJPEGImage();
+    ~TJPEGImage() override;
+
+    int Width() const override;
+    int Height() const override;
+    bool Empty() const override;
+    void Draw(TCanvas& Canvas, const TRect& Rect) override;
+    std::unique_ptr<TGraphic> NewInstance() const override;
+    // Shares a TJPEGImage's bytes and copies its decoded bitmap if it has one; the options
+    // stay this graphic's own.
+    void Assign(const TGraphic& Source) override;
+    const char* ClassName() const override { return "TJPEGImage"; }
+    // Reads the whole stream into a new block and parses the header; decodes no pixels.
+    void LoadFromStream(TStream& Stream) override;
+    const TPalette* Palette() const override;
+
+    bool GrayScale() const { return FGrayScale; }
+    void SetGrayScale(bool Value);
+    TJPEGPixelFormat PixelFormat() const { return FPixelFormat; }
+    void SetPixelFormat(TJPEGPixelFormat Value);
+    TJPEGPerformance Performance() const { return FPerformance; }
+    void SetPerformance(TJPEGPerformance Value);
+    bool ProgressiveDisplay() const { return FProgressiveDisplay; }
+    // Stored for the next decode; the decoded bitmap stays.
+    void SetProgressiveDisplay(bool Value) { FProgressiveDisplay = Value; }
+    TJPEGScale Scale() const { return FScale; }
+    void SetScale(TJPEGScale Value);
+    bool Smoothing() const { return FSmoothing; }
+    void SetSmoothing(bool Value);
+
+    // What the header said.
+    bool GrayScaleEncoding() const { return FGrayEncoding; }
+    bool ProgressiveEncoding() const { return FProgressiveEncoding; }
+
+    // Decodes now unless a decoded bitmap exists.
+    void DIBNeeded();
+    // The decoded bitmap, or nullptr before the first decode.
+    const TBitmap* DecodedBitmap() const { return FBitmap.get(); }
+    // The shared compressed bytes (nullptr before a load).
+    const TJPEGData* Data() const { return FData.get(); }
+    long DataUseCount() const { return FData.use_count(); }
+    // Decodes run by all graphics of the process so far.
+    static uint64_t DecodeCount();
+
+private:
+    void FreeBitmap() { FBitmap.reset(); }
+    void Decode();
+    void OptionChanged(bool PaletteToo);
+
+    std::shared_ptr<const TJPEGData> FData;
+    int FWidth = 0;
+    int FHeight = 0;
+    bool FGrayEncoding = false;
+    bool FProgressiveEncoding = false;
+    bool FGrayScale = false;
+    TJPEGPixelFormat FPixelFormat = jf24Bit;
+    TJPEGPerformance FPerformance = jpBestQuality;
+    bool FProgressiveDisplay = false;
+    TJPEGScale FScale = jsFullSize;
+    bool FSmoothing = true;
+    std::unique_ptr<TBitmap> FBitmap;
+};

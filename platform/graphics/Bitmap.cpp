@@ -1,0 +1,124 @@
+#include "platform/graphics/Bitmap.h"
+
+#include "platform/graphics/Canvas.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <unistd.h>
+
+namespace {
+
+uint64_t NextStamp() {
+    static std::atomic<uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+uint64_t MemoryLimitOverride = 0;
+
+} // namespace
+
+uint64_t GraphicMemoryLimit() {
+    if (MemoryLimitOverride)
+        return MemoryLimitOverride;
+    static const uint64_t physical = [] {
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        if (pages <= 0 || pageSize <= 0)
+            return uint64_t{1} << 32; // 4 GiB when the system will not say
+        return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+    }();
+    return physical / 4;
+}
+
+void SetGraphicMemoryLimit(uint64_t Bytes) { MemoryLimitOverride = Bytes; }
+
+TBitmap::TBitmap() : FStamp(NextStamp()) {}
+
+TBitmap::~TBitmap() = default;
+
+size_t TBitmap::RowBytesFor(TPixelFormat Format, int Width) {
+    const size_t bytes = static_cast<size_t>(Width) * (Format == TPixelFormat::pf8bit ? 1 : 3);
+    return (bytes + 3) & ~size_t{3};
+}
+
+bool TBitmap::TrySetSize(TPixelFormat Format, int Width, int Height) {
+    FBits.reset();
+    FWidth = FHeight = 0;
+    FRowBytes = 0;
+    FPixelFormat = Format;
+    MarkChanged();
+    if (Width < 0 || Height < 0)
+        return false;
+    if (Width == 0 || Height == 0)
+        return true;
+    const size_t rowBytes = RowBytesFor(Format, Width);
+    const uint64_t total = static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(Height);
+    if (total > GraphicMemoryLimit())
+        return false;
+    uint8_t* bits = new (std::nothrow) uint8_t[total];
+    if (!bits)
+        return false;
+    // Rows nobody writes show white; the padding at the end of each row stays zero.
+    std::memset(bits, 0xFF, total);
+    const size_t used = static_cast<size_t>(Width) * (Format == TPixelFormat::pf8bit ? 1 : 3);
+    if (used < rowBytes)
+        for (size_t y = 0; y < static_cast<size_t>(Height); ++y)
+            std::memset(bits + y * rowBytes + used, 0, rowBytes - used);
+    FBits.reset(bits);
+    FWidth = Width;
+    FHeight = Height;
+    FRowBytes = rowBytes;
+    return true;
+}
+
+void TBitmap::SetSize(TPixelFormat Format, int Width, int Height) {
+    if (!TrySetSize(Format, Width, Height))
+        throw EOutOfMemory();
+}
+
+uint8_t* TBitmap::ScanLine(int Y) {
+    MarkChanged();
+    return const_cast<uint8_t*>(std::as_const(*this).ScanLine(Y));
+}
+
+const uint8_t* TBitmap::ScanLine(int Y) const {
+    if (Y < 0 || Y >= FHeight)
+        throw EInvalidGraphic("Scan line index out of range");
+    return FBits.get() + static_cast<size_t>(FHeight - 1 - Y) * FRowBytes;
+}
+
+const TPalette* TBitmap::Palette() const {
+    return FPixelFormat == TPixelFormat::pf8bit && !FPalette.empty() ? &FPalette : nullptr;
+}
+
+void TBitmap::SetPalette(const TPalette& Colors) {
+    FPalette = Colors;
+    if (FPalette.size() > 256)
+        FPalette.resize(256);
+    MarkChanged();
+}
+
+void TBitmap::MarkChanged() { FStamp = NextStamp(); }
+
+void TBitmap::Draw(TCanvas& Canvas, const TRect& Rect) { Canvas.StretchBlt(Rect, *this); }
+
+std::unique_ptr<TGraphic> TBitmap::NewInstance() const { return std::make_unique<TBitmap>(); }
+
+void TBitmap::Assign(const TGraphic& Source) {
+    const auto* src = dynamic_cast<const TBitmap*>(&Source);
+    if (!src) {
+        TGraphic::Assign(Source);
+        return;
+    }
+    if (src == this)
+        return;
+    SetSize(src->FPixelFormat, src->FWidth, src->FHeight);
+    if (src->FBits)
+        std::memcpy(FBits.get(), src->FBits.get(), FRowBytes * static_cast<size_t>(FHeight));
+    FPalette = src->FPalette;
+    FTransparent = src->FTransparent;
+    Changed(this);
+}

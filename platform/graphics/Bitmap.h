@@ -1,0 +1,66 @@
+#pragma once
+// A device-independent bitmap: 24 bits per pixel (blue, green, red) or 8 bits with a palette.
+// Rows start on 4-byte boundaries and lie bottom-up in memory; row 0 is the picture's top row.
+
+#include "platform/graphics/Graphics.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+enum class TPixelFormat { pf8bit, pf24bit };
+
+class TBitmap : public TGraphic {
+public:
+    TBitmap();
+    ~TBitmap() override;
+
+    int Width() const override { return FWidth; }
+    int Height() const override { return FHeight; }
+    bool Empty() const override { return FWidth == 0 || FHeight == 0; }
+    void Draw(TCanvas& Canvas, const TRect& Rect) override;
+    std::unique_ptr<TGraphic> NewInstance() const override;
+    void Assign(const TGraphic& Source) override;
+    const char* ClassName() const override { return "TBitmap"; }
+
+    TPixelFormat PixelFormat() const { return FPixelFormat; }
+    int BitsPerPixel() const { return FPixelFormat == TPixelFormat::pf8bit ? 8 : 24; }
+    // Makes the bitmap Width x Height pixels of the given format, all white. Raises
+    // EOutOfMemory when the pixels would pass the graphics memory limit or cannot be had.
+    void SetSize(TPixelFormat Format, int Width, int Height);
+    // The same without raising: false leaves the bitmap empty.
+    bool TrySetSize(TPixelFormat Format, int Width, int Height);
+
+    // Row Y from the top. The writable form marks the pixels as changed.
+    uint8_t* ScanLine(int Y);
+    const uint8_t* ScanLine(int Y) const;
+    // Distance in bytes from one row to the next one down the picture (negative: bottom-up).
+    ptrdiff_t RowStep() const { return -static_cast<ptrdiff_t>(FRowBytes); }
+    size_t RowBytes() const { return FRowBytes; }
+
+    // 8-bit bitmaps: the colours of the indices (an index past the palette shows white).
+    const TPalette* Palette() const override;
+    void SetPalette(const TPalette& Colors);
+
+    // Changes whenever the pixels or the palette may have changed; unique among bitmaps, so
+    // a cache of drawn pixels can tell whether it is still good.
+    uint64_t Stamp() const { return FStamp; }
+    void MarkChanged();
+
+    // Bytes per row for a width and format (4-byte aligned).
+    static size_t RowBytesFor(TPixelFormat Format, int Width);
+
+private:
+    TPixelFormat FPixelFormat = TPixelFormat::pf24bit;
+    int FWidth = 0;
+    int FHeight = 0;
+    size_t FRowBytes = 0;
+    std::unique_ptr<uint8_t[]> FBits;
+    TPalette FPalette;
+    uint64_t FStamp = 0;
+};
+
+// The most memory one graphic may take for its pixels (and the JPEG decoder for its work),
+// in bytes: a quarter of the machine's physical memory unless set otherwise (0 restores it).
+uint64_t GraphicMemoryLimit();
+void SetGraphicMemoryLimit(uint64_t Bytes);

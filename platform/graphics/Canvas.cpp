@@ -1,0 +1,177 @@
+#include "platform/graphics/Canvas.h"
+
+#include "platform/graphics/Bitmap.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+struct TStretchCache::TData {
+    uint64_t Stamp = 0;
+    TRect Dest;
+    TRect Visible;
+    bool Halftone = false;
+    QImage Pixels;
+};
+
+TStretchCache::TStretchCache() : FData(std::make_unique<TData>()) {}
+TStretchCache::~TStretchCache() = default;
+void TStretchCache::Clear() { *FData = TData{}; }
+bool TStretchCache::Empty() const { return FData->Pixels.isNull(); }
+
+namespace {
+
+using Wide = __int128;
+
+// Source index of destination index I when Span destination pixels show Count source
+// pixels: the source pixel under the destination pixel's centre.
+int64_t Nearest(int64_t I, int64_t Count, int64_t Span) {
+    return static_cast<int64_t>((Wide(2 * I + 1) * Count) / (Wide(2) * Span));
+}
+
+// First source index covered by destination index I.
+int64_t BoxStart(int64_t I, int64_t Count, int64_t Span) {
+    return static_cast<int64_t>((Wide(I) * Count) / Span);
+}
+
+inline uint32_t Pack(uint8_t r, uint8_t g, uint8_t b) {
+    return 0xFF000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+}
+
+void BuildColorTable(const TBitmap& bitmap, uint32_t (&table)[256]) {
+    const TPalette* palette = bitmap.Palette();
+    for (size_t i = 0; i < 256; ++i) {
+        if (palette && i < palette->size()) {
+            const TPaletteEntry& e = (*palette)[i];
+            table[i] = Pack(e.Red, e.Green, e.Blue);
+        } else {
+            table[i] = Pack(255, 255, 255);
+        }
+    }
+}
+
+// Nearest neighbour: every destination pixel copies one source pixel.
+void StretchNearest(const TBitmap& bitmap, const TRect& dest, const TRect& vis, QImage& out) {
+    const int64_t dw = int64_t(dest.Right) - dest.Left;
+    const int64_t dh = int64_t(dest.Bottom) - dest.Top;
+    const int vw = vis.Right - vis.Left;
+    const int vh = vis.Bottom - vis.Top;
+    const bool eight = bitmap.PixelFormat() == TPixelFormat::pf8bit;
+    uint32_t table[256];
+    if (eight)
+        BuildColorTable(bitmap, table);
+    std::vector<size_t> column(static_cast<size_t>(vw));
+    for (int x = 0; x < vw; ++x) {
+        const int64_t sx = Nearest(int64_t(vis.Left) - dest.Left + x, bitmap.Width(), dw);
+        column[static_cast<size_t>(x)] = static_cast<size_t>(sx) * (eight ? 1 : 3);
+    }
+    int64_t previous = -1;
+    for (int y = 0; y < vh; ++y) {
+        const int64_t sy = Nearest(int64_t(vis.Top) - dest.Top + y, bitmap.Height(), dh);
+        auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
+        if (sy == previous) {
+            std::memcpy(row, out.constScanLine(y - 1), size_t(vw) * 4);
+            continue;
+        }
+        previous = sy;
+        const uint8_t* src = bitmap.ScanLine(static_cast<int>(sy));
+        if (eight) {
+            for (int x = 0; x < vw; ++x)
+                row[x] = table[src[column[size_t(x)]]];
+        } else {
+            for (int x = 0; x < vw; ++x) {
+                const uint8_t* p = src + column[size_t(x)];
+                row[x] = Pack(p[2], p[1], p[0]);
+            }
+        }
+    }
+}
+
+// Halftone (24-bit bitmaps): every destination pixel is the average of the source pixels
+// it covers.
+void StretchHalftone(const TBitmap& bitmap, const TRect& dest, const TRect& vis, QImage& out) {
+    const int64_t dw = int64_t(dest.Right) - dest.Left;
+    const int64_t dh = int64_t(dest.Bottom) - dest.Top;
+    const int vw = vis.Right - vis.Left;
+    const int vh = vis.Bottom - vis.Top;
+    const int64_t sw = bitmap.Width();
+    const int64_t sh = bitmap.Height();
+    std::vector<int64_t> x0(static_cast<size_t>(vw)), x1(static_cast<size_t>(vw));
+    for (int x = 0; x < vw; ++x) {
+        const int64_t i = int64_t(vis.Left) - dest.Left + x;
+        x0[size_t(x)] = BoxStart(i, sw, dw);
+        x1[size_t(x)] = std::max(x0[size_t(x)] + 1, BoxStart(i + 1, sw, dw));
+    }
+    std::vector<uint64_t> sum(static_cast<size_t>(vw) * 3);
+    for (int y = 0; y < vh; ++y) {
+        const int64_t i = int64_t(vis.Top) - dest.Top + y;
+        const int64_t y0 = BoxStart(i, sh, dh);
+        const int64_t y1 = std::max(y0 + 1, BoxStart(i + 1, sh, dh));
+        std::fill(sum.begin(), sum.end(), 0);
+        for (int64_t sy = y0; sy < y1; ++sy) {
+            const uint8_t* src = bitmap.ScanLine(static_cast<int>(sy));
+            for (int x = 0; x < vw; ++x) {
+                uint64_t* s = &sum[size_t(x) * 3];
+                for (int64_t sx = x0[size_t(x)]; sx < x1[size_t(x)]; ++sx) {
+                    s[0] += src[sx * 3 + 2];
+                    s[1] += src[sx * 3 + 1];
+                    s[2] += src[sx * 3];
+                }
+            }
+        }
+        auto* row = reinterpret_cast<uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < vw; ++x) {
+            const uint64_t n = uint64_t(y1 - y0) * uint64_t(x1[size_t(x)] - x0[size_t(x)]);
+            const uint64_t* s = &sum[size_t(x) * 3];
+            row[x] = Pack(uint8_t((s[0] + n / 2) / n), uint8_t((s[1] + n / 2) / n),
+                          uint8_t((s[2] + n / 2) / n));
+        }
+    }
+}
+
+} // namespace
+
+TCanvas::TCanvas(QPainter* Painter, int Width, int Height, TStretchCache* Cache)
+    : FPainter(Painter), FWidth(Width), FHeight(Height), FCache(Cache) {
+    if (!FCache) {
+        FOwnCache = std::make_unique<TStretchCache>();
+        FCache = FOwnCache.get();
+    }
+}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::StretchDraw(const TRect& Rect, TGraphic& Graphic) { Graphic.Draw(*this, Rect); }
+
+void TCanvas::Draw(int X, int Y, TGraphic& Graphic) {
+    Graphic.Draw(*this, Rect(X, Y, X + Graphic.Width(), Y + Graphic.Height()));
+}
+
+void TCanvas::StretchBlt(const TRect& Dest, const TBitmap& Bitmap) {
+    if (Bitmap.Empty() || Dest.Right <= Dest.Left || Dest.Bottom <= Dest.Top)
+        return;
+    const TRect vis = Rect(std::max(Dest.Left, 0), std::max(Dest.Top, 0),
+                           std::min(Dest.Right, FWidth), std::min(Dest.Bottom, FHeight));
+    if (vis.Right <= vis.Left || vis.Bottom <= vis.Top)
+        return;
+    const bool halftone = ScreenBitsPerPixel() <= 8 && Bitmap.BitsPerPixel() > 8;
+    TStretchCache::TData& c = *FCache->FData;
+    if (c.Pixels.isNull() || c.Stamp != Bitmap.Stamp() || !(c.Dest == Dest) ||
+        !(c.Visible == vis) || c.Halftone != halftone) {
+        c = TStretchCache::TData{};
+        QImage pixels(vis.Right - vis.Left, vis.Bottom - vis.Top, QImage::Format_RGB32);
+        if (pixels.isNull())
+            return;
+        if (halftone)
+            StretchHalftone(Bitmap, Dest, vis, pixels);
+        else
+            StretchNearest(Bitmap, Dest, vis, pixels);
+        c = TStretchCache::TData{Bitmap.Stamp(), Dest, vis, halftone, std::move(pixels)};
+        ++FCache->FBuilds;
+    }
+    if (FPainter)
+        FPainter->drawImage(QPoint(vis.Left, vis.Top), c.Pixels);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The surface a control paints on.
+
+#include "platform/forms/Types.h"
+#include "platform/rtl/Classes.h"
+
+#include <cstdint>
+#include <memory>
+
+class QPainter;
+class TBitmap;
+class TGraphic;
+
+// The pixels a control last drew a bitmap with, already scaled to where they went, so that
+// a repaint copies them 1:1 instead of scaling the bitmap again.
+class TStretchCache {
+public:
+    TStretchCache();
+    ~TStretchCache();
+    TStretchCache(const TStretchCache&) = delete;
+    TStretchCache& operator=(const TStretchCache&) = delete;
+    void Clear();
+    bool Empty() const;
+    // How many times the pixels were scaled afresh (tests and benchmarks look at it).
+    int Builds() const { return FBuilds; }
+
+private:
+    friend class TCanvas;
+    struct TData;
+    std::unique_ptr<TData> FData;
+    int FBuilds = 0;
+};
+
+class TCanvas : public TObject {
+public:
+    // Layer internal: a canvas over a painter whose device shows Width x Height pixels of
+    // the control. Cache, when given, keeps the stretched pixels between paints.
+    TCanvas(QPainter* Painter, int Width, int Height, TStretchCache* Cache = nullptr);
+    ~TCanvas() override;
+
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    TRect ClipRect() const { return Rect(0, 0, FWidth, FHeight); }
+
+    // Has the graphic draw itself scaled into Rect.
+    void StretchDraw(const TRect& Rect, TGraphic& Graphic);
+    // Draws the graphic at its own size with its top-left corner at (X, Y).
+    void Draw(int X, int Y, TGraphic& Graphic);
+    // Copies the whole bitmap onto Rect, rows and columns dropped or repeated (nearest
+    // neighbour, pixels unchanged). On a screen of 8 or fewer bits per pixel a bitmap of
+    // more bits is averaged instead (halftone). Parts outside the canvas are clipped.
+    void StretchBlt(const TRect& Rect, const TBitmap& Bitmap);
+
+private:
+    QPainter* FPainter = nullptr;
+    int FWidth = 0;
+    int FHeight = 0;
+    TStretchCache* FCache = nullptr;
+    std::unique_ptr<TStretchCache> FOwnCache;
+};
