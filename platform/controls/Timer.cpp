@@ -177,6 +177,8 @@ void TManualClock::Advance(uint64_t ms) {
         FDue[next].Due = due + FDue[next].Interval;
         next->Fire();
     }
-    FNow = target;
+    // A nested Advance (from inside a tick's message box) may have gone further already.
+    if (FNow < target)
+        FNow = target;
     QCoreApplication::processEvents();
 }

@@ -609,14 +609,19 @@ void TApplication::Run() {
     if (!FMainForm)
         return;
     ShowMainForm();
-    if (!FTerminated)
+    if (!FTerminated) {
+        FRunning = true;
         QApplication::exec();
+        FRunning = false;
+    }
     DestroyComponents();
 }
 
 void TApplication::Terminate() {
     FTerminated = true;
-    QCoreApplication::exit(0);
+    // Only the running main loop is told to end; a loop that never ran has nothing to stop.
+    if (FRunning)
+        QCoreApplication::exit(0);
 }
 
 void TApplication::ProcessMessages() { QApplication::processEvents(); }

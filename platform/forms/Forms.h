@@ -184,6 +184,7 @@ private:
     TForm* FMainForm = nullptr;
     TForm* FActiveForm = nullptr;
     bool FTerminated = false;
+    bool FRunning = false;
     int FModalLevel = 0;
     std::vector<TForm*> FForms;
 };

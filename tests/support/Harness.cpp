@@ -103,12 +103,26 @@ void THarness::DoubleClick(TControl* c, int x, int y) {
     Process();
 }
 
-void THarness::Key(int qtKey, int qtModifiers, TControl* to) {
+void THarness::Key(int vk, TShiftState shift, TControl* to) {
     QWidget* target = to ? to->Widget() : QApplication::focusWidget();
     if (!target)
         return;
-    QTest::keyClick(target, static_cast<Qt::Key>(qtKey),
-                    static_cast<Qt::KeyboardModifiers>(qtModifiers));
+    Qt::Key key = static_cast<Qt::Key>(vk);
+    switch (vk) {
+    case VK_RETURN: key = Qt::Key_Return; break;
+    case VK_ESCAPE: key = Qt::Key_Escape; break;
+    case VK_TAB: key = Qt::Key_Tab; break;
+    case VK_SPACE: key = Qt::Key_Space; break;
+    case VK_UP: key = Qt::Key_Up; break;
+    case VK_DOWN: key = Qt::Key_Down; break;
+    case VK_F4: key = Qt::Key_F4; break;
+    default: break;
+    }
+    Qt::KeyboardModifiers mods;
+    if (shift & ssShift) mods |= Qt::ShiftModifier;
+    if (shift & ssAlt) mods |= Qt::AltModifier;
+    if (shift & ssCtrl) mods |= Qt::ControlModifier;
+    QTest::keyClick(target, key, mods);
     Process();
 }
 

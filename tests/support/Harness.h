@@ -34,8 +34,9 @@ public:
     void Release(TControl* c, TMouseButton b = TMouseButton::mbLeft, int x = -1, int y = -1);
     void MoveMouse(TControl* c, int x, int y, bool leftHeld);
     void DoubleClick(TControl* c, int x = -1, int y = -1);
-    // A key to the control that has the focus in the active window (or to the control given).
-    void Key(int qtKey, int qtModifiers = 0, TControl* to = nullptr);
+    // A key (VK_RETURN, VK_TAB, 'A'...) with shift flags (ssAlt...) to the control that has
+    // the focus (or to the control given).
+    void Key(int vk, TShiftState shift = 0, TControl* to = nullptr);
     void Advance(uint64_t ms) { FClock.Advance(ms); }
     void Process();
 
