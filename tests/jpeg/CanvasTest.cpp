@@ -1,0 +1,165 @@
+// Drawing bitmaps and JPEG pictures through the canvas: nearest neighbour, clipping,
+// halftone, pictures beyond 32767 pixels and the kept stretched pixels.
+
+#include "JPEGFixtures.h"
+#include "jpegview/JPEGImage.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A 24-bit bitmap whose pixel (x, y) has red x, green y, blue 9.
+void Number(TBitmap& b, int width, int height) {
+    b.SetSize(TPixelFormat::pf24bit, width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = b.ScanLine(y) + 3 * x;
+            p[0] = 9;
+            p[1] = uint8_t(y);
+            p[2] = uint8_t(x);
+        }
+}
+
+// Draws onto a canvas of the given size, grey where nothing is drawn.
+QImage DrawOn(int width, int height, const TRect& dest, TGraphic& g,
+              TStretchCache* cache = nullptr) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(1, 2, 3));
+    QPainter painter(&image);
+    TCanvas canvas(&painter, width, height, cache);
+    canvas.StretchDraw(dest, g);
+    painter.end();
+    return image;
+}
+
+// Source column (or row) the canvas shows at each destination position.
+std::vector<int> Columns(const QImage& image, int y) {
+    std::vector<int> out;
+    for (int x = 0; x < image.width(); ++x)
+        out.push_back(qRed(image.pixel(x, y)));
+    return out;
+}
+
+TEST(Canvas, StretchRepeatsAndDropsPixels) {
+    TBitmap b;
+    Number(b, 4, 2);
+    struct {
+        int Width, Height;
+        std::vector<int> Cols;
+        std::vector<int> Rows;
+    } const cases[] = {
+        {8, 4, {0, 0, 1, 1, 2, 2, 3, 3}, {0, 0, 1, 1}},
+        {2, 1, {1, 3}, {1}},
+        {4, 2, {0, 1, 2, 3}, {0, 1}},
+        {6, 3, {0, 1, 1, 2, 3, 3}, {0, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Width);
+        const QImage image = DrawOn(c.Width, c.Height, Rect(0, 0, c.Width, c.Height), b);
+        EXPECT_EQ(Columns(image, 0), c.Cols);
+        for (int y = 0; y < c.Height; ++y) {
+            EXPECT_EQ(qGreen(image.pixel(0, y)), c.Rows[size_t(y)]);
+            EXPECT_EQ(qBlue(image.pixel(0, y)), 9);
+        }
+    }
+}
+
+TEST(Canvas, PartsOutsideTheCanvasAreClipped) {
+    TBitmap b;
+    Number(b, 10, 10);
+    // At its own size on a smaller canvas: the top-left part.
+    QImage image = DrawOn(4, 3, Rect(0, 0, 10, 10), b);
+    EXPECT_EQ(Columns(image, 0), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(qGreen(image.pixel(0, 2)), 2);
+    // Centred, larger than the canvas: the middle part.
+    image = DrawOn(4, 4, Rect(-3, -3, 7, 7), b);
+    EXPECT_EQ(Columns(image, 0), (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_EQ(qGreen(image.pixel(0, 0)), 3);
+    // Smaller than the canvas: the rest keeps what was behind.
+    image = DrawOn(12, 12, Rect(0, 0, 10, 10), b);
+    EXPECT_EQ(image.pixel(10, 0), QColor(1, 2, 3).rgb());
+    EXPECT_EQ(image.pixel(0, 11), QColor(1, 2, 3).rgb());
+}
+
+TEST(Canvas, PaletteColoursAndWhiteBeyondIt) {
+    TBitmap b;
+    b.SetSize(TPixelFormat::pf8bit, 3, 1);
+    b.ScanLine(0)[0] = 0;
+    b.ScanLine(0)[1] = 1;
+    // Index 2 is left at its white fill, past the palette's two entries.
+    b.SetPalette({{10, 20, 30}, {40, 50, 60}});
+    const QImage image = DrawOn(3, 1, Rect(0, 0, 3, 1), b);
+    EXPECT_EQ(image.pixel(0, 0), QColor(10, 20, 30).rgb());
+    EXPECT_EQ(image.pixel(1, 0), QColor(40, 50, 60).rgb());
+    EXPECT_EQ(image.pixel(2, 0), QColor(255, 255, 255).rgb());
+}
+
+TEST(Canvas, HalftoneOnlyForDeepBitmapsOnAShallowScreen) {
+    TBitmap b;
+    b.SetSize(TPixelFormat::pf24bit, 2, 1);
+    std::fill_n(b.ScanLine(0), 3, 0); // black, then white
+    TBitmap eight;
+    eight.SetSize(TPixelFormat::pf8bit, 2, 1);
+    eight.ScanLine(0)[0] = 0;
+    eight.SetPalette({{0, 0, 0}});
+
+    SetScreenBitsPerPixel(8);
+    EXPECT_EQ(DrawOn(1, 1, Rect(0, 0, 1, 1), b).pixel(0, 0), QColor(128, 128, 128).rgb());
+    EXPECT_EQ(DrawOn(1, 1, Rect(0, 0, 1, 1), eight).pixel(0, 0), QColor(255, 255, 255).rgb());
+    SetScreenBitsPerPixel(24);
+    EXPECT_EQ(DrawOn(1, 1, Rect(0, 0, 1, 1), b).pixel(0, 0), QColor(255, 255, 255).rgb());
+    SetScreenBitsPerPixel(0);
+}
+
+TEST(Canvas, PicturesBeyond32767PixelsDrawWhereTheyShould) {
+    TJPEGImage wide;
+    wide.LoadFromFile(FixturePath("wide.jpg"));
+    wide.DIBNeeded();
+    const TBitmap& bits = *wide.DecodedBitmap();
+    ASSERT_EQ(bits.Width(), 40000);
+    auto shown = [&](int x, int y) {
+        uint8_t rgb[3];
+        PixelRgb(bits, x, y, rgb);
+        return QColor(rgb[0], rgb[1], rgb[2]).rgb();
+    };
+    // At its own size, moved left so that the columns past 32767 show.
+    QImage image = DrawOn(600, 8, Rect(-39400, 0, 600, 8), wide);
+    for (int x : {0, 255, 367, 599})
+        EXPECT_EQ(image.pixel(x, 3), shown(39400 + x, 3)) << x;
+    // Squeezed to 400 pixels: one column in a hundred, from the middle of each hundred.
+    image = DrawOn(400, 8, Rect(0, 0, 400, 8), wide);
+    for (int x : {0, 327, 328, 399})
+        EXPECT_EQ(image.pixel(x, 0), shown(100 * x + 50, 0)) << x;
+
+    TJPEGImage tall;
+    tall.LoadFromFile(FixturePath("tall.jpg"));
+    tall.DIBNeeded();
+    ASSERT_EQ(tall.Height(), 40000);
+    image = DrawOn(8, 100, Rect(0, -39900, 8, 100), tall);
+    uint8_t rgb[3];
+    PixelRgb(*tall.DecodedBitmap(), 2, 39999, rgb);
+    EXPECT_EQ(image.pixel(2, 99), QColor(rgb[0], rgb[1], rgb[2]).rgb());
+}
+
+TEST(Canvas, StretchedPixelsAreKeptUntilBitmapOrPlaceChanges) {
+    TBitmap b;
+    Number(b, 50, 40);
+    TStretchCache cache;
+    DrawOn(20, 20, Rect(0, 0, 20, 20), b, &cache);
+    DrawOn(20, 20, Rect(0, 0, 20, 20), b, &cache);
+    EXPECT_EQ(cache.Builds(), 1);
+    DrawOn(20, 20, Rect(0, 0, 19, 20), b, &cache);
+    EXPECT_EQ(cache.Builds(), 2);
+    b.ScanLine(3)[0] = 77;
+    const QImage image = DrawOn(50, 40, Rect(0, 0, 50, 40), b, &cache);
+    EXPECT_EQ(cache.Builds(), 3);
+    EXPECT_EQ(qBlue(image.pixel(0, 3)), 77);
+    cache.Clear();
+    EXPECT_TRUE(cache.Empty());
+}
+
+} // namespace
