@@ -1,4 +1,5 @@
 // The classes of the layer that a stored design may name.
+#include "platform/controls/Spin.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/Timer.h"
 #include "platform/forms/Design.h"
@@ -15,4 +16,5 @@ void RegisterStandardClasses() {
     RegisterComponentClass<TMemo>("TMemo");
     RegisterComponentClass<TPanel>("TPanel");
     RegisterComponentClass<TTimer>("TTimer");
+    RegisterComponentClass<TSpinButton>("TSpinButton");
 }

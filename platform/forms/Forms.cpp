@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -252,8 +253,12 @@ void TForm::SetVisible(bool value) {
                     first = c;
                     break;
                 }
-            if (first)
+            if (first) {
                 first->SetFocus();
+                // An edit box that gets the first focus comes up with its whole text selected.
+                if (auto* edit = qobject_cast<QLineEdit*>(first->Widget()))
+                    edit->selectAll();
+            }
         }
     } else {
         w->show();
