@@ -2,6 +2,7 @@
 #include "platform/controls/Spin.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/Timer.h"
+#include "platform/filectrl/FileCtrl.h"
 #include "platform/forms/Design.h"
 
 void RegisterStandardClasses() {
@@ -16,5 +17,6 @@ void RegisterStandardClasses() {
     RegisterComponentClass<TMemo>("TMemo");
     RegisterComponentClass<TPanel>("TPanel");
     RegisterComponentClass<TTimer>("TTimer");
+    RegisterFileControls();
     RegisterComponentClass<TSpinButton>("TSpinButton");
 }

@@ -1,0 +1,224 @@
+#include "platform/filectrl/CustomList.h"
+
+#include "platform/filectrl/FilePictures.h"
+#include "platform/forms/QtBridge.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+constexpr int Border = 2; // pixels of the sunken edge
+} // namespace
+
+// The list's surface: a sunken edge, the entries and a vertical scroll bar when they do not
+// all fit. Presses on the scroll bar stay with it and never reach the control's mouse events.
+class TListBoxWidget : public QWidget {
+public:
+    explicit TListBoxWidget(TCustomListBox* list) : FList(list), FScroll(new QScrollBar(this)) {
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        FScroll->setOrientation(Qt::Vertical);
+        FScroll->hide();
+        QObject::connect(FScroll, &QScrollBar::valueChanged, this,
+                         [this](int v) { FList->SetTopIndex(v); });
+    }
+
+    int ScrollWidth() const { return FScroll->isVisible() ? FScroll->width() : 0; }
+    QScrollBar* Scroll() const { return FScroll; }
+
+    // Shows the scroll bar when the entries do not fit, and keeps its range in step.
+    void UpdateScroll() {
+        const int count = FList->Items()->Count();
+        const int visible = std::max(FList->VisibleCount(), 1);
+        const bool needed = count > visible;
+        const int w = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        FScroll->setGeometry(width() - Border - w, Border, w, std::max(height() - 2 * Border, 0));
+        FScroll->setVisible(needed);
+        const QSignalBlocker block(FScroll);
+        FScroll->setRange(0, needed ? count - visible : 0);
+        FScroll->setPageStep(visible);
+        FScroll->setValue(FList->TopIndex());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        FList->PaintList(p);
+    }
+    void resizeEvent(QResizeEvent*) override {
+        UpdateScroll();
+        FList->SetTopIndex(FList->TopIndex());
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton)
+            FList->SelectAt(e->position().toPoint().x(), e->position().toPoint().y());
+    }
+    // The first press of a double-click already selected; the open that follows must keep
+    // whatever selection it makes.
+    void mouseDoubleClickEvent(QMouseEvent*) override {}
+    void wheelEvent(QWheelEvent* e) override {
+        const int steps = e->angleDelta().y() / 40; // three entries a notch
+        FList->SetTopIndex(FList->TopIndex() - steps);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!FList->MoveSelection(e->key()))
+            QWidget::keyPressEvent(e);
+    }
+
+private:
+    TCustomListBox* FList;
+    QScrollBar* FScroll;
+};
+
+TCustomListBox::TCustomListBox(TComponent* AOwner) : TWinControl(AOwner) {
+    FWidth = 121;
+    FHeight = 97;
+    FColor = clWindow;
+    FParentColor = false;
+}
+
+QWidget* TCustomListBox::CreateWidget() { return new TListBoxWidget(this); }
+
+void TCustomListBox::SetItemIndex(int value) {
+    if (value < -1 || value >= FItems.Count())
+        value = -1;
+    FItemIndex = value;
+    if (value >= 0)
+        ScrollIntoView(value);
+    Invalidate();
+}
+
+void TCustomListBox::SetItemHeight(int value) {
+    FItemHeight = std::max(value, 1);
+    ItemsChanged();
+}
+
+int TCustomListBox::VisibleCount() const {
+    return std::max(FHeight - 2 * Border, 0) / FItemHeight;
+}
+
+void TCustomListBox::SetTopIndex(int value) {
+    const int last = std::max(FItems.Count() - std::max(VisibleCount(), 1), 0);
+    value = std::clamp(value, 0, last);
+    if (value == FTopIndex)
+        return;
+    FTopIndex = value;
+    if (FWidget)
+        static_cast<TListBoxWidget*>(FWidget)->UpdateScroll();
+    Invalidate();
+}
+
+void TCustomListBox::ScrollIntoView(int index) {
+    const int visible = std::max(VisibleCount(), 1);
+    if (index < FTopIndex)
+        SetTopIndex(index);
+    else if (index >= FTopIndex + visible)
+        SetTopIndex(index - visible + 1);
+}
+
+void TCustomListBox::ItemsChanged() {
+    if (FItemIndex >= FItems.Count())
+        FItemIndex = -1;
+    FTopIndex = std::clamp(FTopIndex, 0, std::max(FItems.Count() - 1, 0));
+    if (FWidget)
+        static_cast<TListBoxWidget*>(FWidget)->UpdateScroll();
+    SetTopIndex(FTopIndex);
+    Invalidate();
+}
+
+TRect TCustomListBox::ItemRect(int index) const {
+    const int scroll = FWidget ? static_cast<TListBoxWidget*>(FWidget)->ScrollWidth() : 0;
+    const int top = Border + (index - FTopIndex) * FItemHeight;
+    return Rect(Border, top, FWidth - Border - scroll, top + FItemHeight);
+}
+
+int TCustomListBox::ItemAtPos(int X, int Y) const {
+    const TRect first = ItemRect(FTopIndex);
+    if (X < first.Left || X >= first.Right || Y < Border || Y >= FHeight - Border)
+        return -1;
+    const int index = FTopIndex + (Y - Border) / FItemHeight;
+    return index < FItems.Count() ? index : -1;
+}
+
+void TCustomListBox::SelectAt(int X, int Y) {
+    const int index = ItemAtPos(X, Y);
+    if (index >= 0)
+        SetItemIndex(index);
+}
+
+bool TCustomListBox::MoveSelection(int key) {
+    const int count = FItems.Count();
+    if (count == 0)
+        return false;
+    const int page = std::max(VisibleCount() - 1, 1);
+    int to = FItemIndex;
+    switch (key) {
+    case Qt::Key_Up: to = FItemIndex < 0 ? 0 : FItemIndex - 1; break;
+    case Qt::Key_Down: to = FItemIndex + 1; break;
+    case Qt::Key_PageUp: to = FItemIndex - page; break;
+    case Qt::Key_PageDown: to = FItemIndex + page; break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = count - 1; break;
+    default: return false;
+    }
+    SetItemIndex(std::clamp(to, 0, count - 1));
+    return true;
+}
+
+void TCustomListBox::PaintList(QPainter& p) {
+    const QRect all(0, 0, FWidth, FHeight);
+    p.fillRect(all, ToQColor(FColor));
+    // The sunken edge.
+    p.setPen(ToQColor(RGB(128, 128, 128)));
+    p.drawLine(0, 0, FWidth - 1, 0);
+    p.drawLine(0, 0, 0, FHeight - 1);
+    p.setPen(ToQColor(RGB(64, 64, 64)));
+    p.drawLine(1, 1, FWidth - 2, 1);
+    p.drawLine(1, 1, 1, FHeight - 2);
+    p.setPen(ToQColor(clWhite));
+    p.drawLine(0, FHeight - 1, FWidth - 1, FHeight - 1);
+    p.drawLine(FWidth - 1, 0, FWidth - 1, FHeight - 1);
+    p.setPen(ToQColor(RGB(212, 208, 200)));
+    p.drawLine(1, FHeight - 2, FWidth - 2, FHeight - 2);
+    p.drawLine(FWidth - 2, 1, FWidth - 2, FHeight - 2);
+
+    const TRect area = ItemRect(FTopIndex);
+    p.setClipRect(QRect(area.Left, Border, area.Width(), std::max(FHeight - 2 * Border, 0)));
+    p.setFont(ToQFont(FFont));
+    const int last = std::min(FItems.Count(), FTopIndex + VisibleCount() + 1);
+    for (int i = FTopIndex; i < last; ++i) {
+        const TRect r = ItemRect(i);
+        const QRect qr(r.Left, r.Top, r.Width(), r.Height());
+        const bool selected = i == FItemIndex;
+        p.fillRect(qr, ToQColor(selected ? clHighlight : FColor));
+        p.setPen(ToQColor(selected ? clHighlightText : FFont.Color));
+        DrawItem(p, i, r, selected);
+        if (selected && FWidget && FWidget->hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(FWidget);
+            focus.rect = qr;
+            focus.backgroundColor = ToQColor(clHighlight);
+            FWidget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, FWidget);
+        }
+    }
+}
+
+void TCustomListBox::DrawItem(QPainter& p, int Index, const TRect& Rect, bool) {
+    p.drawText(QRect(Rect.Left + 2, Rect.Top, Rect.Width() - 2, Rect.Height()),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               DisplayName(FItems.Strings(Index)));
+}
+
+void TCustomListBox::SetDesignProperty(const std::string& Name, const TDesignValue& Value) {
+    if (Name == "ItemHeight")
+        SetItemHeight(Value.AsInt());
+    else
+        TWinControl::SetDesignProperty(Name, Value);
+}
