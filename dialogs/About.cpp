@@ -9,4 +9,6 @@ TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner, ":/dialogs/About.form")
     Field("Comments", Comments);
     Field("OKButton", OKButton);
     Field("Memo1", Memo1);
+    Field("LMDSimpleLabel1", LMDSimpleLabel1);
+    Field("LMDSimpleLabel2", LMDSimpleLabel2);
 }

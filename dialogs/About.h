@@ -1,6 +1,7 @@
 #pragma once
-// The about box: product, version, credits and the contact links.
+// The about box: product, version, credits and the two contact links.
 
+#include "platform/controls/LinkLabel.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/forms/Forms.h"
 
@@ -14,6 +15,8 @@ public:
     TLabel* Comments = nullptr;
     TButton* OKButton = nullptr;
     TMemo* Memo1 = nullptr;
+    TLMDSimpleLabel* LMDSimpleLabel1 = nullptr;
+    TLMDSimpleLabel* LMDSimpleLabel2 = nullptr;
 };
 
 extern TAboutBox* AboutBox;

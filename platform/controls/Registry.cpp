@@ -1,5 +1,6 @@
 // The classes of the layer that a stored design may name.
 #include "platform/controls/Spin.h"
+#include "platform/controls/LinkLabel.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/Timer.h"
 #include "platform/filectrl/FileCtrl.h"
@@ -17,6 +18,7 @@ void RegisterStandardClasses() {
     RegisterComponentClass<TMemo>("TMemo");
     RegisterComponentClass<TPanel>("TPanel");
     RegisterComponentClass<TTimer>("TTimer");
+    RegisterComponentClass<TLMDSimpleLabel>("TLMDSimpleLabel");
     RegisterFileControls();
     RegisterComponentClass<TSpinButton>("TSpinButton");
 }

@@ -86,7 +86,12 @@ void TLabel::SetDesignProperty(const std::string& Name, const TDesignValue& Valu
     if (Name == "AutoSize") SetAutoSize(Value.AsBool());
     else if (Name == "WordWrap") { FWordWrap = Value.AsBool(); AdjustBounds(); }
     else if (Name == "Transparent") FTransparent = Value.AsBool();
-    else TGraphicControl::SetDesignProperty(Name, Value);
+    else {
+        TGraphicControl::SetDesignProperty(Name, Value);
+        // A designed size may come after the caption; the text still decides.
+        if (Name == "Width" || Name == "Height")
+            AdjustBounds();
+    }
 }
 
 // --- TButton ---

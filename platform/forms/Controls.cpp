@@ -1,5 +1,6 @@
 #include "platform/forms/Controls.h"
 
+#include "platform/forms/Cursors.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/QtBridge.h"
 #include "platform/rtl/SysUtils.h"
@@ -195,7 +196,7 @@ QWidget* TControl::Widget() {
         FWidget->setGeometry(FLeft, FTop, std::max(FWidth, 0), std::max(FHeight, 0));
         FWidget->setVisible(FVisible && FParent);
         if (FCursor != crDefault)
-            FWidget->setCursor(ToQtCursor(FCursor));
+            FWidget->setCursor(ToQCursor(FCursor));
         ApplyFont();
         ApplyColor();
         ApplyEnabled();
@@ -316,7 +317,7 @@ void TControl::SetCursor(TCursor value) {
         if (value == crDefault)
             FWidget->unsetCursor();
         else
-            FWidget->setCursor(ToQtCursor(value));
+            FWidget->setCursor(ToQCursor(value));
     }
 }
 
@@ -431,8 +432,7 @@ TFont TControl::ReadFont(const TDesignValue& v, TFont f) {
     return f;
 }
 
-namespace {
-TColor ReadColor(const TDesignValue& v) {
+TColor TControl::ReadColor(const TDesignValue& v) {
     if (v.Kind() == TDesignValue::TKind::Int)
         return static_cast<TColor>(v.AsInt());
     static const std::pair<const char*, TColor> names[] = {
@@ -445,6 +445,8 @@ TColor ReadColor(const TDesignValue& v) {
             return c;
     throw EInvalidOperation("Unknown colour " + v.AsString());
 }
+
+namespace {
 
 TCursor ReadCursor(const std::string& n) {
     if (n == "crHandPoint") return crHandPoint;

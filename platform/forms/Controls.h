@@ -122,6 +122,7 @@ protected:
     virtual void FontChanged() {}
     void FontFromParent(const TFont& f);
     static TFont ReadFont(const TDesignValue& v, TFont base);
+    static TColor ReadColor(const TDesignValue& v);
 
     TWinControl* FParent = nullptr;
     QWidget* FWidget = nullptr;

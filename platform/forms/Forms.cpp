@@ -1,5 +1,6 @@
 #include "platform/forms/Forms.h"
 
+#include "platform/forms/Cursors.h"
 #include "platform/forms/Design.h"
 #include "platform/forms/QtBridge.h"
 #include "platform/rtl/SysUtils.h"
@@ -247,18 +248,25 @@ void TForm::SetVisible(bool value) {
             w->showMaximized();
         else
             w->show();
-        if (TControl* first = nullptr; true) {
-            for (TControl* c : TabList())
-                if (c->CanFocus()) {
-                    first = c;
-                    break;
-                }
-            if (first) {
-                first->SetFocus();
-                // An edit box that gets the first focus comes up with its whole text selected.
-                if (auto* edit = qobject_cast<QLineEdit*>(first->Widget()))
-                    edit->selectAll();
+        // Centred again now that the frame around the client area is known.
+        if (FPosition == TPosition::poScreenCenter && FWindowState != TWindowState::wsMaximized)
+            PlaceOnScreen();
+        // The first tab stop takes the focus, looking inside containers in their place.
+        std::function<TControl*(const TWinControl*)> first = [&](const TWinControl* p) {
+            for (TControl* c : p->TabList()) {
+                if (c->CanFocus())
+                    return c;
+                if (auto* wc = dynamic_cast<const TWinControl*>(c))
+                    if (TControl* inner = first(wc))
+                        return inner;
             }
+            return static_cast<TControl*>(nullptr);
+        };
+        if (TControl* c = first(this)) {
+            c->SetFocus();
+            // An edit box that gets the first focus comes up with its whole text selected.
+            if (auto* edit = qobject_cast<QLineEdit*>(c->Widget()))
+                edit->selectAll();
         }
     } else {
         w->show();
@@ -314,8 +322,11 @@ void TForm::HandleNeeded() {
 
 void TForm::PlaceOnScreen() {
     if (FPosition == TPosition::poScreenCenter) {
-        const int left = std::max((Screen()->Width() - FWidth) / 2, 0);
-        const int top = std::max((Screen()->Height() - FHeight) / 2, 0);
+        // The window's outer size, frame included, once it has one.
+        const QSize outer = FWidget->isVisible() ? FWidget->frameGeometry().size()
+                                                 : QSize(FWidth, FHeight);
+        const int left = std::max((Screen()->Width() - outer.width()) / 2, 0);
+        const int top = std::max((Screen()->Height() - outer.height()) / 2, 0);
         FWidget->move(left, top);
     } else {
         FWidget->move(FLeft, FTop);
@@ -586,6 +597,7 @@ bool TApplication::Initialize() {
         QApplication::setQuitOnLastWindowClosed(false);
     }
     qApp->installEventFilter(new TActivationFilter(qApp));
+    LoadResourceCursors();
     return true;
 }
 
@@ -723,7 +735,7 @@ void TScreen::SetCursor(TCursor value) {
         QApplication::restoreOverrideCursor();
     FCursor = value;
     if (value != crDefault)
-        QApplication::setOverrideCursor(QCursor(ToQtCursor(value)));
+        QApplication::setOverrideCursor(ToQCursor(value));
 }
 
 TScreen* Screen() {
