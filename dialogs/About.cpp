@@ -4,6 +4,7 @@ TAboutBox* AboutBox = nullptr;
 
 TAboutBox::TAboutBox(TComponent* AOwner) : TForm(AOwner, ":/dialogs/About.form") {
     Field("Panel1", Panel1);
+    Field("ProgramIcon", ProgramIcon);
     Field("ProductName", ProductName);
     Field("Version", Version);
     Field("Comments", Comments);

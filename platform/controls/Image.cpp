@@ -1,9 +1,35 @@
 #include "platform/controls/Image.h"
 
 #include "platform/forms/Forms.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/rtl/SysUtils.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QWidget>
+
+namespace {
+// A picture stored with a form (a BMP or PNG among the program's resources), as a 24-bit
+// bitmap.
+void LoadResourcePicture(TPicture& Picture, const std::string& Resource) {
+    const QImage img =
+        QImage(QString::fromStdString(Resource)).convertToFormat(QImage::Format_RGB888);
+    if (img.isNull())
+        throw EInvalidGraphic("Picture " + Resource + " not found");
+    TBitmap bitmap;
+    bitmap.SetSize(TPixelFormat::pf24bit, img.width(), img.height());
+    for (int y = 0; y < img.height(); ++y) {
+        const uchar* rgb = img.constScanLine(y);
+        uint8_t* bgr = bitmap.ScanLine(y);
+        for (int x = 0; x < img.width(); ++x) {
+            bgr[3 * x] = rgb[3 * x + 2];
+            bgr[3 * x + 1] = rgb[3 * x + 1];
+            bgr[3 * x + 2] = rgb[3 * x];
+        }
+    }
+    Picture.SetGraphic(&bitmap);
+}
+} // namespace
 
 TImage::TImage(TComponent* AOwner)
     : TGraphicControl(AOwner), FPicture(std::make_unique<TPicture>()) {
@@ -83,6 +109,8 @@ void TImage::SetDesignProperty(const std::string& Name, const TDesignValue& Valu
         SetStretch(Value.AsBool());
     else if (Name == "Center")
         SetCenter(Value.AsBool());
+    else if (Name == "Picture")
+        LoadResourcePicture(*FPicture, ":/" + Value.AsString());
     else
         TGraphicControl::SetDesignProperty(Name, Value);
 }

@@ -13,7 +13,7 @@ enum class TJumpMode { jmNone, jmInternet };
 // the target. A link the desktop cannot open leaves internet mode and is disabled for good,
 // without a message.
 class TLMDSimpleLabel : public TLabel {
-public:
+  public:
     explicit TLMDSimpleLabel(TComponent* AOwner);
 
     const std::string& Jump() const { return FJump; }
@@ -38,7 +38,7 @@ public:
     void CancelMode() override { FPressed = false; }
     void SetDesignProperty(const std::string& Name, const TDesignValue& Value) override;
 
-private:
+  private:
     void UpdateLook();
     std::string FJump;
     TJumpMode FJumpMode = TJumpMode::jmNone;

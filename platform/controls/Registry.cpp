@@ -1,5 +1,6 @@
 // The classes of the layer that a stored design may name.
 #include "platform/controls/Spin.h"
+#include "platform/controls/Image.h"
 #include "platform/controls/LinkLabel.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/controls/Timer.h"
@@ -19,6 +20,7 @@ void RegisterStandardClasses() {
     RegisterComponentClass<TPanel>("TPanel");
     RegisterComponentClass<TTimer>("TTimer");
     RegisterComponentClass<TLMDSimpleLabel>("TLMDSimpleLabel");
+    RegisterComponentClass<TImage>("TImage");
     RegisterFileControls();
     RegisterComponentClass<TSpinButton>("TSpinButton");
 }

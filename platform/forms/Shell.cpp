@@ -50,7 +50,9 @@ int ShellOpen(const std::string& Target) {
     return DesktopOpen(Target);
 }
 
-void SetShellOpener(TShellOpener Opener) { CurrentOpener() = std::move(Opener); }
+void SetShellOpener(TShellOpener Opener) {
+    CurrentOpener() = std::move(Opener);
+}
 
 int DesktopOpen(const std::string& Target, int WaitLimitMs) {
     CollectFinished();
@@ -64,8 +66,8 @@ int DesktopOpen(const std::string& Target, int WaitLimitMs) {
     posix_spawnattr_init(&attr);
     // Its own process group, so a Ctrl+C meant for the viewer spares the mail program; a
     // clean signal mask and default pipe handling, whatever the viewer's are.
-    posix_spawnattr_setflags(&attr,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
+                                        POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attr, 0);
     sigset_t none, defaults;
     sigemptyset(&none);

@@ -11,7 +11,9 @@ constexpr int ShellSuccess = 42;
 constexpr int ShellErrorFileNotFound = 2;
 constexpr int ShellErrorNoAssociation = 31;
 
-inline bool ShellSucceeded(int Result) { return Result > ShellErrorLimit; }
+inline bool ShellSucceeded(int Result) {
+    return Result > ShellErrorLimit;
+}
 
 // Hands Target to the opener in use (the desktop's, unless a stand-in was put in) and waits
 // for its answer.

@@ -1,6 +1,6 @@
 #pragma once
-// The program's four windows made as at start-up with the chooser shown, a stand-in for the
-// desktop's opener, and the about box opened modally from the test.
+// The about box made as at start-up, a stand-in for the desktop's opener, and the box opened
+// modally from the test.
 
 #include "app/Direct.h"
 #include "dialogs/About.h"
@@ -42,16 +42,20 @@ struct TShellStandIn {
     TShellStandIn& operator=(const TShellStandIn&) = delete;
 };
 
-// The windows as at start-up, the chooser shown.
+// A plain main window standing in for the chooser, and the about box made after it as at
+// start-up.
 struct TAboutProgram {
+    struct TMainStandIn : TForm {
+        explicit TMainStandIn(TComponent* owner) : TForm(owner, "") {}
+    };
+    inline static TMainStandIn* Main = nullptr;
+
     THarness h;
     TShellStandIn shell;
 
     TAboutProgram() {
         h.App().SetTitle("ZRV Pictavo 1.0");
-        h.App().CreateForm(FormApri);
-        h.App().CreateForm(FormImages);
-        h.App().CreateForm(FormOpzioni);
+        h.App().CreateForm(Main);
         h.App().CreateForm(AboutBox);
         h.App().ShowMainForm();
     }

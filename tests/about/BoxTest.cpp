@@ -9,7 +9,14 @@
 
 namespace {
 
-TEST_F(AboutTest, TheChoosersAboutButtonShowsTheBoxModally) {
+TEST(AboutBoxStartUp, TheChoosersAboutButtonShowsTheBoxModally) {
+    THarness h;
+    h.App().SetTitle("ZRV Pictavo 1.0");
+    h.App().CreateForm(FormApri);
+    h.App().CreateForm(FormImages);
+    h.App().CreateForm(FormOpzioni);
+    h.App().CreateForm(AboutBox);
+    h.App().ShowMainForm();
     bool seen = false;
     h.OnModal = [&](TForm* f) {
         seen = true;
@@ -70,6 +77,21 @@ TEST_F(AboutTest, ContentsAndHintsAsDesigned) {
              AboutBox, AboutBox->Panel1, AboutBox->ProductName, AboutBox->Version,
              AboutBox->Comments, AboutBox->OKButton, AboutBox->Memo1})
         EXPECT_EQ(c->ActiveHint(), "") << c->Name() << ": hints are for the links alone";
+}
+
+TEST_F(AboutTest, ProgramIconIsTheStoredPictureStretchedOverTheControl) {
+    TImage* icon = AboutBox->ProgramIcon;
+    ASSERT_NE(icon->Picture()->Graphic(), nullptr);
+    EXPECT_EQ(icon->Picture()->Width(), 32);
+    EXPECT_EQ(icon->Picture()->Height(), 32);
+    Open([&] {
+        const QImage shown = icon->Widget()->grab().toImage();
+        ASSERT_EQ(shown.size(), QSize(65, 57));
+        // The black frame reaches every edge of the control; cyan just inside it.
+        for (QPoint corner : {QPoint(0, 0), QPoint(64, 0), QPoint(0, 56), QPoint(64, 56)})
+            EXPECT_EQ(shown.pixelColor(corner), QColor(0, 0, 0)) << corner.x() << "," << corner.y();
+        EXPECT_EQ(shown.pixelColor(4, 4), QColor(0, 255, 255));
+    });
 }
 
 TEST_F(AboutTest, MemoHasTheFocusFirstKeepsEnterAndTabMovesToOK) {

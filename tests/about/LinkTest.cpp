@@ -22,9 +22,7 @@ TEST_F(AboutTest, ClickOpensTheMailLinkAfterTheLabelsOwnClickEvent) {
         // A visited link still opens at every click.
         h.Click(Link1());
     });
-    EXPECT_EQ(shell.Opened, (std::vector<std::string>{Mail1(),
-                                                      Mail2(),
-                                                      Mail1()}));
+    EXPECT_EQ(shell.Opened, (std::vector<std::string>{Mail1(), Mail2(), Mail1()}));
     EXPECT_TRUE(h.Boxes.empty());
 }
 
