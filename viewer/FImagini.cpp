@@ -1,18 +1,146 @@
 #include "viewer/FImagini.h"
 
+#include "app/Direct.h"
+#include "dialogs/Opzioni.h"
+#include "platform/forms/Design.h"
+#include "platform/rtl/FloatMath.h"
+
+#include <limits>
+
 TFormImages* FormImages = nullptr;
 TStringList* ImageNames = nullptr;
 int32_t CurrentIndex = 0;
+TJPEGImage* LoadedJpeg = nullptr;
 
-TFormImages::TFormImages(TComponent* AOwner) : TForm(AOwner, ":/viewer/FImagini.form") {
-    Field("Timer1", Timer1);
-    Handler("FormCreate", TNotifyEvent([this](TObject* s) { FormCreate(s); }));
-    Handler("FormDestroy", TNotifyEvent([this](TObject* s) { FormDestroy(s); }));
+namespace {
+
+// The number of names the chooser's file list shows now: the bound the steps wrap at.
+int32_t ChooserFileCount() { return FormApri->Files->Items()->Count(); }
+
+// Signed 32-bit steps wrap around rather than overflow.
+int32_t Next(int32_t i) { return static_cast<int32_t>(static_cast<uint32_t>(i) + 1u); }
+int32_t Prev(int32_t i) { return static_cast<int32_t>(static_cast<uint32_t>(i) - 1u); }
+
+int ToInt(int64_t v) {
+    if (v > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
 }
 
-void TFormImages::FormCreate(TObject*) { ImageNames = new TStringList(); }
+} // namespace
+
+TFormImages::TFormImages(TComponent* AOwner) : TForm(AOwner, ":/viewer/FImagini.form") {
+    RegisterComponentClass<TFEJpeg>("TFEJpeg");
+    Field("ToolBar1", ToolBar1);
+    Field("TBtnDirs", TBtnDirs);
+    Field("TBtnIndietro", TBtnIndietro);
+    Field("TBtnAvanti", TBtnAvanti);
+    Field("Images", Images);
+    Field("LInfo", LInfo);
+    Field("ToolButton1", ToolButton1);
+    Field("ToolButton2", ToolButton2);
+    Field("Timer1", Timer1);
+    Field("ToolButton3", ToolButton3);
+    Field("BtnPlay", BtnPlay);
+    Field("BtnZoom", BtnZoom);
+    Field("ToolButton5", ToolButton5);
+    Field("ToolButton6", ToolButton6);
+    Field("Immagine", Immagine);
+    Handler("TBtnAvantiClick", TNotifyEvent([this](TObject* s) { TBtnAvantiClick(s); }));
+    Handler("TBtnIndietroClick", TNotifyEvent([this](TObject* s) { TBtnIndietroClick(s); }));
+    Handler("TBtnDirsClick", TNotifyEvent([this](TObject* s) { TBtnDirsClick(s); }));
+    Handler("Timer1Timer", TNotifyEvent([this](TObject* s) { Timer1Timer(s); }));
+    Handler("FormDestroy", TNotifyEvent([this](TObject* s) { FormDestroy(s); }));
+    Handler("BtnPlayClick", TNotifyEvent([this](TObject* s) { BtnPlayClick(s); }));
+    Handler("FormCreate", TNotifyEvent([this](TObject* s) { FormCreate(s); }));
+    Handler("FormActivate", TNotifyEvent([this](TObject* s) { FormActivate(s); }));
+}
+
+void TFormImages::FormCreate(TObject*) {
+    ImageNames = new TStringList();
+    LoadedJpeg = new TJPEGImage();
+}
 
 void TFormImages::FormDestroy(TObject*) {
     delete ImageNames;
     ImageNames = nullptr;
+    delete LoadedJpeg;
+    LoadedJpeg = nullptr;
+}
+
+void TFormImages::FormActivate(TObject*) {
+    CurrentIndex = 0;
+    ShowImage(0);
+}
+
+void TFormImages::ShowImage(int32_t Index) {
+    if (ImageNames->Count() == 0) {
+        MessageBox("Nessun file jpg trovato in questa directory", Application->Title(),
+                   TMsgBoxIcon::None);
+        BtnPlay->SetEnabled(false);
+        return;
+    }
+    BtnPlay->SetEnabled(true);
+    // A bare name, resolved against the current directory as it is now.
+    LoadedJpeg->LoadFromFile(ImageNames->Strings(Index));
+
+    if (BtnZoom->Down()) {
+        Immagine->SetAlign(TAlign::alNone);
+        Immagine->SetStretch(true);
+        const int h = LoadedJpeg->Height();
+        const int w = LoadedJpeg->Width();
+        const float r = ToSingle(FloatDivide(h, w));
+        const int A = FormImages->Height() - 90;
+        const int64_t W1 = Round(FloatDivide(A, r));
+        if (W1 > FormImages->Width()) {
+            const int W2 = FormImages->Width() - 50;
+            Immagine->SetWidth(W2);
+            Immagine->SetHeight(ToInt(Round(FloatMultiply(W2, r))));
+        } else {
+            Immagine->SetWidth(ToInt(W1));
+            Immagine->SetHeight(A);
+        }
+    } else {
+        Immagine->SetAlign(TAlign::alNone);
+        Immagine->SetStretch(false);
+    }
+
+    Immagine->Picture()->Assign(LoadedJpeg);
+    LInfo->SetCaption("File n. " + IntToStr(int64_t{Index} + 1) + " - " + "Nome File : " +
+                      ImageNames->Strings(Index));
+}
+
+void TFormImages::TBtnAvantiClick(TObject*) {
+    const int32_t n = ChooserFileCount();
+    if (CurrentIndex < n - 1)
+        CurrentIndex = Next(CurrentIndex);
+    else
+        CurrentIndex = 0;
+    ShowImage(CurrentIndex);
+}
+
+void TFormImages::TBtnIndietroClick(TObject*) {
+    if (CurrentIndex > 0)
+        CurrentIndex = Prev(CurrentIndex);
+    else
+        CurrentIndex = ChooserFileCount() - 1;
+    ShowImage(CurrentIndex);
+}
+
+void TFormImages::Timer1Timer(TObject*) {
+    CurrentIndex = Next(CurrentIndex);
+    // Only exact equality wraps.
+    if (CurrentIndex == ChooserFileCount())
+        CurrentIndex = 0;
+    ShowImage(CurrentIndex);
+}
+
+void TFormImages::TBtnDirsClick(TObject*) { FormApri->Show(); }
+
+void TFormImages::BtnPlayClick(TObject*) {
+    if (!Timer1->Enabled())
+        FormOpzioni->ShowModal();
+    Timer1->SetEnabled(BtnPlay->Down());
 }

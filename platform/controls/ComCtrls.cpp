@@ -128,9 +128,8 @@ void TToolButton::SetParent(TWinControl* AParent) {
 void TToolButton::SetStyle(TToolButtonStyle value) {
     if (value == FStyle)
         return;
-    if (FWidget)
-        throw EInvalidOperation("Tool button style is fixed once shown");
     FStyle = value;
+    RecreateWidget();
 }
 
 void TToolButton::SetDown(bool value) {

@@ -1,5 +1,7 @@
 // The classes of the layer that a stored design may name.
 #include "platform/controls/Spin.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/ImgList.h"
 #include "platform/controls/Image.h"
 #include "platform/controls/LinkLabel.h"
 #include "platform/controls/StdCtrls.h"
@@ -22,5 +24,8 @@ void RegisterStandardClasses() {
     RegisterComponentClass<TLMDSimpleLabel>("TLMDSimpleLabel");
     RegisterComponentClass<TImage>("TImage");
     RegisterFileControls();
+    RegisterComponentClass<TToolBar>("TToolBar");
+    RegisterComponentClass<TToolButton>("TToolButton");
+    RegisterComponentClass<TImageList>("TImageList");
     RegisterComponentClass<TSpinButton>("TSpinButton");
 }

@@ -179,6 +179,18 @@ TControl::~TControl() {
 
 QWidget* TControl::CreateWidget() { return new QWidget(); }
 
+void TControl::RecreateWidget() {
+    if (!FWidget)
+        return;
+    QWidget* old = FWidget;
+    FWidget = nullptr;
+    old->removeEventFilter(FFilter);
+    old->deleteLater();
+    old->hide();
+    old->setParent(nullptr);
+    Widget();
+}
+
 QWidget* TControl::MouseWidget() { return Widget(); }
 
 QWidget* TControl::Widget() {

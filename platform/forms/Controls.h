@@ -113,6 +113,8 @@ public:
 
 protected:
     virtual QWidget* CreateWidget();
+    // Makes the widget afresh (a setting that picks the kind of widget changed).
+    void RecreateWidget();
     virtual void CreateWnd() {}
     // The widget that receives the mouse (a scroll area's viewport, say).
     virtual QWidget* MouseWidget();

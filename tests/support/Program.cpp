@@ -13,21 +13,31 @@
 #include <unistd.h>
 
 TProgram::TProgram(const std::string& StartFolder) {
-    FSavedDir = std::filesystem::current_path().string();
+    std::error_code ec;
+    FSavedDir = std::filesystem::current_path(ec).string();
+    if (ec)
+        FSavedDir = std::filesystem::temp_directory_path().string();
     if (chdir(StartFolder.c_str()) != 0)
         throw std::runtime_error("cannot enter " + StartFolder);
-    InstallFileSystem(std::make_unique<TPosixFileSystem>(SystemDrives()));
-    H.App().SetTitle("ZRV Pictavo 1.0");
-    H.App().CreateForm(FormApri);
-    H.App().CreateForm(FormImages);
-    H.App().CreateForm(FormOpzioni);
-    H.App().CreateForm(AboutBox);
-    H.App().ShowMainForm();
-    H.Process();
+    try {
+        InstallFileSystem(std::make_unique<TPosixFileSystem>(SystemDrives()));
+        H.App().SetTitle("ZRV Pictavo 1.0");
+        H.App().CreateForm(FormApri);
+        H.App().CreateForm(FormImages);
+        H.App().CreateForm(FormOpzioni);
+        H.App().CreateForm(AboutBox);
+        H.App().ShowMainForm();
+        H.Process();
+    } catch (...) {
+        // Leave the start-up folder, which the test is about to remove.
+        if (chdir(FSavedDir.c_str()) != 0 && chdir("/") != 0) {
+        }
+        throw;
+    }
 }
 
 TProgram::~TProgram() {
-    if (chdir(FSavedDir.c_str()) != 0) {
-        // The folder the tests started in is gone; stay where we are.
+    if (chdir(FSavedDir.c_str()) != 0 && chdir("/") != 0) {
+        // Nowhere to go back to: the next test enters its own folder anyway.
     }
 }

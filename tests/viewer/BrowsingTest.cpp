@@ -1,0 +1,162 @@
+#include "app/Direct.h"
+#include "dialogs/Opzioni.h"
+#include "support/JpegMaker.h"
+#include "support/Program.h"
+#include "viewer/FImagini.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace {
+
+// The library's own code for data that does not start like a JPEG file.
+std::string NoSoiMessage() { return "JPEG error #" + std::to_string(JERR_NO_SOI) + "."; }
+
+struct Browsing : ::testing::Test {
+    TTempDir dir;
+    std::unique_ptr<TProgram> program;
+    THarness* h = nullptr;
+    int dialogs = 0;
+
+    void Start(std::initializer_list<const char*> pictures) {
+        for (const char* p : pictures)
+            dir.Write(p, MakeJpeg(64, 48, false, 30));
+        program = std::make_unique<TProgram>(dir.Path());
+        h = &program->H;
+        h->OnModal = [this](TForm* f) {
+            if (f == FormOpzioni)
+                ++dialogs;
+        };
+    }
+    std::string Info() const { return FormImages->LInfo->Caption(); }
+    static std::string InfoFor(int number, const std::string& name) {
+        return "File n. " + std::to_string(number) + " - Nome File : " + name;
+    }
+    void Apri() { h->Click(FormApri->BtnApri); }
+};
+
+TEST_F(Browsing, NextAndPreviousWrapBothWays) {
+    Start({"a.jpg", "b.jpg", "c.jpg"});
+    Apri();
+    EXPECT_TRUE(FormImages->Visible());
+    EXPECT_TRUE(FormImages->Active());
+    EXPECT_EQ(Info(), InfoFor(1, "a.jpg"));
+    const std::pair<TToolButton*, const char*> steps[] = {
+        {FormImages->TBtnAvanti, "b.jpg"},   {FormImages->TBtnAvanti, "c.jpg"},
+        {FormImages->TBtnAvanti, "a.jpg"},   {FormImages->TBtnIndietro, "c.jpg"},
+        {FormImages->TBtnIndietro, "b.jpg"}, {FormImages->TBtnIndietro, "a.jpg"},
+    };
+    for (const auto& [button, name] : steps) {
+        h->Click(button);
+        EXPECT_EQ(FormImages->LInfo->Caption().substr(24), name);
+    }
+    EXPECT_TRUE(h->Boxes.empty());
+}
+
+TEST_F(Browsing, OnePictureIsShownAgainByEveryStep) {
+    Start({"solo.jpg"});
+    Apri();
+    h->Click(FormImages->TBtnAvanti);
+    EXPECT_EQ(CurrentIndex, 0);
+    h->Click(FormImages->TBtnIndietro);
+    EXPECT_EQ(CurrentIndex, 0);
+    h->Click(FormImages->BtnPlay);
+    h->Advance(3000);
+    EXPECT_EQ(CurrentIndex, 0);
+    EXPECT_EQ(Info(), InfoFor(1, "solo.jpg"));
+    EXPECT_TRUE(h->Boxes.empty());
+}
+
+TEST_F(Browsing, EmptyFolderGivesTheNoticeAtEveryStep) {
+    Start({});
+    Apri();
+    ASSERT_EQ(h->BoxTexts(), std::vector<std::string>{"Nessun file jpg trovato in questa directory"});
+    EXPECT_FALSE(FormImages->BtnPlay->Enabled());
+    h->Click(FormImages->TBtnAvanti);
+    h->Click(FormImages->TBtnIndietro);
+    EXPECT_EQ(h->Boxes.size(), 3u);
+    EXPECT_EQ(Info(), "Nessun file");
+}
+
+TEST_F(Browsing, SlideshowStartsAfterTheDialogTicksEachIntervalAndWraps) {
+    Start({"a.jpg", "b.jpg", "c.jpg"});
+    Apri();
+    h->Click(FormImages->BtnPlay);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(FormImages->Timer1->Enabled());
+    EXPECT_TRUE(FormImages->Active()); // closing the dialog does not re-enter the viewer
+    h->Advance(999);
+    EXPECT_EQ(Info(), InfoFor(1, "a.jpg"));
+    h->Advance(1);
+    EXPECT_EQ(Info(), InfoFor(2, "b.jpg"));
+    h->Advance(1000);
+    EXPECT_EQ(Info(), InfoFor(3, "c.jpg"));
+    h->Advance(1000);
+    EXPECT_EQ(Info(), InfoFor(1, "a.jpg"));
+
+    // Off: no dialog, no further tick.
+    h->Click(FormImages->BtnPlay);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(FormImages->Timer1->Enabled());
+    h->Advance(5000);
+    EXPECT_EQ(Info(), InfoFor(1, "a.jpg"));
+    EXPECT_TRUE(h->Boxes.empty());
+}
+
+TEST_F(Browsing, ReturningFromTheChooserRestartsAtTheFirstPicture) {
+    Start({"a.jpg", "b.jpg", "c.jpg"});
+    Apri();
+    h->Click(FormImages->TBtnAvanti);
+    h->Click(FormImages->TBtnAvanti);
+    ASSERT_EQ(CurrentIndex, 2);
+    // "Apri" again on the same folder.
+    Apri();
+    EXPECT_EQ(CurrentIndex, 0);
+    EXPECT_EQ(Info(), InfoFor(1, "a.jpg"));
+
+    // "Seleziona directory", then a click on "Successiva" of the inactive viewer: it is entered
+    // first (back to the first picture), then steps to the second.
+    h->Click(FormImages->BtnPlay);
+    h->Click(FormImages->TBtnDirs);
+    EXPECT_TRUE(FormApri->Active());
+    h->Advance(1000); // the slideshow goes on behind the chooser
+    EXPECT_EQ(CurrentIndex, 1);
+    h->Click(FormImages->TBtnAvanti);
+    EXPECT_EQ(CurrentIndex, 1);
+    EXPECT_EQ(Info(), InfoFor(2, "b.jpg"));
+    h->Advance(1000);
+    EXPECT_EQ(Info(), InfoFor(3, "c.jpg"));
+}
+
+TEST_F(Browsing, ClosingTheViewerKeepsTheSlideshowRunning) {
+    Start({"a.jpg", "b.jpg", "c.jpg"});
+    Apri();
+    h->Click(FormImages->BtnPlay);
+    FormImages->Close();
+    EXPECT_FALSE(FormImages->Visible());
+    h->Advance(2000);
+    EXPECT_EQ(Info(), InfoFor(3, "c.jpg"));
+    Apri();
+    EXPECT_EQ(Info(), InfoFor(1, "a.jpg"));
+    EXPECT_TRUE(FormImages->BtnPlay->Down());
+    h->Advance(1000);
+    EXPECT_EQ(Info(), InfoFor(2, "b.jpg"));
+}
+
+TEST_F(Browsing, ErrorsDuringTheSlideshowAreReportedOncePerTick) {
+    Start({"a.jpg", "b.jpg", "c.jpg"});
+    dir.Write("b.jpg", "not a picture");
+    Apri();
+    h->Click(FormImages->BtnPlay);
+    h->Advance(1000);
+    EXPECT_EQ(h->BoxTexts(), std::vector<std::string>{NoSoiMessage()});
+    EXPECT_TRUE(FormImages->Timer1->Enabled());
+    h->Advance(1000);
+    EXPECT_EQ(Info(), InfoFor(3, "c.jpg"));
+    EXPECT_EQ(h->Boxes.size(), 1u);
+}
+
+} // namespace
