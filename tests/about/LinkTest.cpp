@@ -4,6 +4,7 @@
 #include "AboutFixture.h"
 
 #include <QCursor>
+#include <QTest>
 
 namespace {
 
@@ -52,7 +53,14 @@ TEST_F(AboutTest, OtherButtonsNeitherColourNorOpen) {
 }
 
 TEST_F(AboutTest, DoubleClickOpensOnce) {
-    Open([&] { h.DoubleClick(Link1()); });
+    Open([&] {
+        // What the window system sends: press, release, press, double-click, release.
+        h.Press(Link1());
+        h.Release(Link1());
+        h.Press(Link1());
+        QTest::mouseDClick(Link1()->Widget(), Qt::LeftButton);
+        h.Release(Link1());
+    });
     EXPECT_EQ(shell.Opened.size(), 1u);
 }
 
