@@ -72,10 +72,28 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
     src->bytes_in_buffer -= static_cast<size_t>(count);
 }
 
+// Counts the work of a file's scans; a file past the limits ends with TooManyScans.
+struct TProgress {
+    jpeg_progress_mgr Pub;
+    int LastScan = 0;
+    uint64_t ScanBlocks = 0;  // blocks decoded so far, summed over the scans
+    uint64_t BlockBudget = 0; // 0: not set yet
+};
+
 void ProgressMonitor(j_common_ptr cinfo) {
     if (!cinfo->is_decompressor)
         return;
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > MaxJPEGScans) {
+    auto* info = reinterpret_cast<j_decompress_ptr>(cinfo);
+    auto* progress = reinterpret_cast<TProgress*>(info->progress);
+    bool over = info->input_scan_number > MaxJPEGScans;
+    if (info->input_scan_number != progress->LastScan) {
+        progress->LastScan = info->input_scan_number;
+        for (int i = 0; i < info->comps_in_scan; ++i)
+            progress->ScanBlocks += uint64_t(info->cur_comp_info[i]->width_in_blocks) *
+                                    info->cur_comp_info[i]->height_in_blocks;
+        over = over || (progress->BlockBudget && progress->ScanBlocks > progress->BlockBudget);
+    }
+    if (over) {
         reinterpret_cast<TErrorManager*>(cinfo->err)->TooManyScans = true;
         cinfo->err->error_exit(cinfo);
     }
@@ -98,8 +116,8 @@ public:
         Source.Pub.skip_input_data = SkipInputData;
         Source.Pub.resync_to_restart = jpeg_resync_to_restart;
         Source.Pub.term_source = TermSource;
-        std::memset(&Progress, 0, sizeof Progress);
-        Progress.progress_monitor = ProgressMonitor;
+        std::memset(&Progress.Pub, 0, sizeof Progress.Pub);
+        Progress.Pub.progress_monitor = ProgressMonitor;
     }
     ~TSession() {
         if (Created)
@@ -122,7 +140,7 @@ public:
             return false;
         Created = true;
         Info.src = &Source.Pub;
-        Info.progress = &Progress;
+        Info.progress = &Progress.Pub;
         Info.mem->max_memory_to_use = static_cast<long>(
             std::min<uint64_t>(GraphicMemoryLimit(), uint64_t(LONG_MAX)));
         return true;
@@ -139,7 +157,7 @@ public:
     jpeg_decompress_struct Info;
     TErrorManager Error;
     TSource Source;
-    jpeg_progress_mgr Progress;
+    TProgress Progress;
     bool Created = false;
 };
 
@@ -232,6 +250,11 @@ TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptio
     jpeg_decompress_struct& info = s.Info;
     if (!s.Create() || !s.Protect([&] { jpeg_read_header(&info, TRUE); }))
         return s.Fault();
+
+    uint64_t blocks = 0;
+    for (int ci = 0; ci < info.num_components; ++ci)
+        blocks += uint64_t(info.comp_info[ci].width_in_blocks) * info.comp_info[ci].height_in_blocks;
+    s.Progress.BlockBudget = blocks * MaxJPEGScanPasses;
 
     // Parameters from the options.
     info.scale_num = 1;
@@ -327,13 +350,13 @@ TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptio
         int shown = 0;
         const bool ok = s.Protect([&] {
             while (jpeg_consume_input(&info) != JPEG_REACHED_EOI) {
-                if (info.input_scan_number > MaxJPEGScans)
-                    ProgressMonitor(reinterpret_cast<j_common_ptr>(&info));
+                // libjpeg consults the monitor only while it outputs; count the scans here.
+                ProgressMonitor(reinterpret_cast<j_common_ptr>(&info));
                 if (shown == MaxJPEGPreviewPasses)
                     continue;
                 ++shown;
                 jpeg_start_output(&info, info.input_scan_number);
-                if (s.Progress.completed_passes == 0 && info.colormap && quantize) {
+                if (s.Progress.Pub.completed_passes == 0 && info.colormap && quantize) {
                     TakePalette(info, Bitmap);
                     out.PaletteSet = true;
                 }

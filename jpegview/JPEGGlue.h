@@ -8,9 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// The most scans a file may carry. Real progressive files have about ten; a crafted one
-// can have thousands, each costing a pass over the whole image.
+// Limits on a file's scans. Real progressive files have about ten, together some five passes
+// over the image's blocks; a crafted one can have thousands, each costing up to a pass.
 constexpr int MaxJPEGScans = 500;
+constexpr int MaxJPEGScanPasses = 20;
 // Progressive display shows at most this many intermediate passes, so that a file of many
 // scans costs seconds, not minutes.
 constexpr int MaxJPEGPreviewPasses = 32;

@@ -26,7 +26,7 @@ TJPEGDefaults& DefaultsSlot() {
 [[noreturn]] void RaiseFault(const TJPEGOutcome& out) {
     switch (out.Fault) {
     case TJPEGFault::TooManyScans:
-        throw EJPEG("JPEG image has more than " + std::to_string(MaxJPEGScans) + " scans");
+        throw EJPEG("JPEG image has too many scans");
     case TJPEGFault::TooLarge:
         throw EJPEG("JPEG image too large (" + std::to_string(out.OutputWidth) + " x " +
                     std::to_string(out.OutputHeight) + " pixels)");

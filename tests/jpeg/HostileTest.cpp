@@ -36,8 +36,8 @@ TEST(Hostile, ErrorsInTheProgramsWords) {
     } const cases[] = {
         {"huge.jpg", false, "JPEG image too large (65500 x 65500 pixels)"},
         {"huge-progressive.jpg", true, "JPEG image too large (65500 x 65500 pixels)"},
-        {"many-scans.jpg", false, "JPEG image has more than 500 scans"},
-        {"many-scans.jpg", true, "JPEG image has more than 500 scans"},
+        {"many-scans.jpg", false, "JPEG image has too many scans"},
+        {"many-scans.jpg", true, "JPEG image has too many scans"},
         {"cut-in-table.jpg", false, "JPEG error #8"}, // a bogus Huffman table
         {"not-a-jpeg.jpg", false, "JPEG error #53"},
         {"header-only.jpg", false, "JPEG error #59"}, // no image before the end

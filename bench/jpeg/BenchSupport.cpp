@@ -1,0 +1,103 @@
+#include "BenchSupport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+
+#include <jpeglib.h>
+
+std::string MakePhoto(int width, int height, bool progressive, unsigned seed) {
+    const std::string path = "/tmp/pictavo-bench-" + std::to_string(width) + "x" +
+                             std::to_string(height) + (progressive ? "p" : "") + "-" +
+                             std::to_string(seed) + ".jpg";
+    if (std::ifstream(path).good())
+        return path;
+    jpeg_compress_struct c;
+    jpeg_error_mgr e;
+    c.err = jpeg_std_error(&e);
+    jpeg_create_compress(&c);
+    FILE* out = std::fopen(path.c_str(), "wb");
+    jpeg_stdio_dest(&c, out);
+    c.image_width = JDIMENSION(width);
+    c.image_height = JDIMENSION(height);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 90, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::mt19937 random(seed);
+    std::vector<JSAMPLE> row(size_t(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double fx = double(x) / width, fy = double(y) / height;
+            const double base = 128 + 90 * std::sin(6 * fx + 4 * fy + seed) * std::cos(5 * fy);
+            const int noise = int(random() % 17) - 8;
+            row[size_t(x) * 3] = JSAMPLE(std::clamp(int(base) + noise, 0, 255));
+            row[size_t(x) * 3 + 1] = JSAMPLE(std::clamp(int(255 * fy) + noise, 0, 255));
+            row[size_t(x) * 3 + 2] = JSAMPLE(std::clamp(int(255 * fx * fy) - noise, 0, 255));
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::fclose(out);
+    return path;
+}
+
+uint64_t BareDecode(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
+                                           std::istreambuf_iterator<char>()};
+    jpeg_decompress_struct d;
+    jpeg_error_mgr e;
+    d.err = jpeg_std_error(&e);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&d);
+    const size_t stride = (size_t(d.output_width) * 3 + 3) & ~size_t{3};
+    std::unique_ptr<unsigned char[]> pixels(new unsigned char[stride * d.output_height]);
+    JSAMPROW rows[16];
+    while (d.output_scanline < d.output_height) {
+        const int n = std::min(d.rec_outbuf_height, 16);
+        for (int i = 0; i < n; ++i)
+            rows[i] = pixels.get() + stride * std::min(d.output_scanline + JDIMENSION(i),
+                                                       d.output_height - 1);
+        jpeg_read_scanlines(&d, rows, JDIMENSION(n));
+    }
+    jpeg_finish_decompress(&d);
+    const uint64_t sum = pixels[0] + pixels[stride * (d.output_height / 2) + 7];
+    jpeg_destroy_decompress(&d);
+    return sum;
+}
+
+namespace {
+int64_t StatusField(const char* name) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(name) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atoll(line.c_str() + key.size()) * 1024;
+    return 0;
+}
+} // namespace
+
+int64_t ResidentBytes() { return StatusField("VmRSS"); }
+int64_t PeakResidentBytes() { return StatusField("VmHWM"); }
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double NowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// What the JPEG benchmarks share: synthetic photographs written with libjpeg, the bare
+// libjpeg decode they are measured against, and the process's memory figures.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes a width x height JPEG of photograph-like content (smooth shapes, fine noise),
+// 4:2:0 at quality 90, progressive if asked, and returns its path under /tmp.
+std::string MakePhoto(int width, int height, bool progressive, unsigned seed);
+
+// Reads the file and decodes it with libjpeg alone into a 24-bit blue-green-red buffer,
+// as many rows per call as libjpeg likes. Returns a checksum of the pixels.
+uint64_t BareDecode(const std::string& path);
+
+// Resident memory now and the peak since the last ResetPeak, in bytes.
+int64_t ResidentBytes();
+int64_t PeakResidentBytes();
+void ResetPeak();
+
+double NowMs();
