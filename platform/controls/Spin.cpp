@@ -126,7 +126,8 @@ void TSpinButton::RepeatTick() {
 }
 
 void TSpinButton::Step(TSpinArrow Arrow) {
-    const TNotifyEvent& handler = Arrow == TSpinArrow::Up ? OnUpClick : OnDownClick;
+    // A copy: the handler may replace the event it runs from.
+    const TNotifyEvent handler = Arrow == TSpinArrow::Up ? OnUpClick : OnDownClick;
     if (handler)
         handler(this);
 }
