@@ -50,6 +50,14 @@ public:
     }
 };
 
+// Maximized: the window manager's maximize where there is one; where there is none (a bare
+// X server) the window covers the screen's work area all the same.
+void ShowMaximized(QWidget* w) {
+    if (QScreen* screen = w->screen())
+        w->setGeometry(screen->availableGeometry());
+    w->showMaximized();
+}
+
 } // namespace
 
 // The top-level window of a form.
@@ -174,7 +182,7 @@ void TForm::SetWindowState(TWindowState value) {
     FWindowState = value;
     if (FWidget && FWidget->isVisible()) {
         if (value == TWindowState::wsMaximized)
-            FWidget->showMaximized();
+            ShowMaximized(FWidget);
         else if (value == TWindowState::wsMinimized)
             FWidget->showMinimized();
         else
@@ -245,7 +253,7 @@ void TForm::SetVisible(bool value) {
         FShownOnce = true;
         PlaceOnScreen();
         if (FWindowState == TWindowState::wsMaximized)
-            w->showMaximized();
+            ShowMaximized(w);
         else
             w->show();
         // Centred again now that the frame around the client area is known.
