@@ -101,7 +101,7 @@ void ProgressMonitor(j_common_ptr cinfo) {
 
 // One libjpeg decompressor over bytes in memory, destroyed with the session.
 class TSession {
-public:
+  public:
     TSession(const uint8_t* data, size_t size) {
         std::memset(&Info, 0, sizeof Info);
         Info.err = jpeg_std_error(&Error.Pub);
@@ -141,8 +141,8 @@ public:
         Created = true;
         Info.src = &Source.Pub;
         Info.progress = &Progress.Pub;
-        Info.mem->max_memory_to_use = static_cast<long>(
-            std::min<uint64_t>(GraphicMemoryLimit(), uint64_t(LONG_MAX)));
+        Info.mem->max_memory_to_use =
+            static_cast<long>(std::min<uint64_t>(GraphicMemoryLimit(), uint64_t(LONG_MAX)));
         return true;
     }
 
@@ -161,7 +161,9 @@ public:
     bool Created = false;
 };
 
-uint8_t Scale255(unsigned a, unsigned b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+uint8_t Scale255(unsigned a, unsigned b) {
+    return static_cast<uint8_t>((a * b + 127) / 255);
+}
 
 // One row of CMYK samples to blue, green, red. Adobe's files store the inks inverted.
 void CmykToBgr(const JSAMPLE* in, uint8_t* out, JDIMENSION width, bool inverted, bool gray) {
@@ -176,7 +178,8 @@ void CmykToBgr(const JSAMPLE* in, uint8_t* out, JDIMENSION width, bool inverted,
         const uint8_t r = Scale255(c, k), g = Scale255(m, k), b = Scale255(y, k);
         if (gray) {
             // libjpeg's own weights for RGB to luminance, 16-bit fixed point.
-            const auto l = static_cast<uint8_t>((r * 19595u + g * 38470u + b * 7471u + 32768u) >> 16);
+            const auto l =
+                static_cast<uint8_t>((r * 19595u + g * 38470u + b * 7471u + 32768u) >> 16);
             out[0] = out[1] = out[2] = l;
         } else {
             out[0] = b;
@@ -222,8 +225,8 @@ void TakePalette(const jpeg_decompress_struct& info, TBitmap& bitmap) {
 // for a file of several scans.
 uint64_t NeededBytes(const jpeg_decompress_struct& info, bool eightBit, bool multiScan) {
     const TPixelFormat format = eightBit ? TPixelFormat::pf8bit : TPixelFormat::pf24bit;
-    uint64_t bytes = uint64_t(TBitmap::RowBytesFor(format, int(info.output_width))) *
-                     info.output_height;
+    uint64_t bytes =
+        uint64_t(TBitmap::RowBytesFor(format, int(info.output_width))) * info.output_height;
     if (multiScan)
         for (int ci = 0; ci < info.num_components; ++ci)
             bytes += uint64_t(info.comp_info[ci].width_in_blocks) *
@@ -253,7 +256,8 @@ TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptio
 
     uint64_t blocks = 0;
     for (int ci = 0; ci < info.num_components; ++ci)
-        blocks += uint64_t(info.comp_info[ci].width_in_blocks) * info.comp_info[ci].height_in_blocks;
+        blocks +=
+            uint64_t(info.comp_info[ci].width_in_blocks) * info.comp_info[ci].height_in_blocks;
     s.Progress.BlockBudget = blocks * MaxJPEGScanPasses;
 
     // Parameters from the options.
@@ -311,8 +315,8 @@ TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptio
         return fault;
     }
     const int expected = quantize ? 1 : cmyk ? 4 : 3;
-    if (info.output_components != expected || !Bitmap.TrySetSize(format, out.OutputWidth,
-                                                                  out.OutputHeight)) {
+    if (info.output_components != expected ||
+        !Bitmap.TrySetSize(format, out.OutputWidth, out.OutputHeight)) {
         out.Fault = TJPEGFault::OutOfMemory;
         return out;
     }

@@ -30,18 +30,26 @@ TJPEGDefaults& DefaultsSlot() {
     case TJPEGFault::TooLarge:
         throw EJPEG("JPEG image too large (" + std::to_string(out.OutputWidth) + " x " +
                     std::to_string(out.OutputHeight) + " pixels)");
-    case TJPEGFault::OutOfMemory: throw EOutOfMemory();
-    default: throw EJPEG("JPEG error #" + std::to_string(out.Code));
+    case TJPEGFault::OutOfMemory:
+        throw EOutOfMemory();
+    default:
+        throw EJPEG("JPEG error #" + std::to_string(out.Code));
     }
 }
 
 } // namespace
 
-TJPEGDefaults& JPEGDefaults() { return DefaultsSlot(); }
+TJPEGDefaults& JPEGDefaults() {
+    return DefaultsSlot();
+}
 
-void ResetJPEGDefaults() { DefaultsSlot() = ScreenDefaults(); }
+void ResetJPEGDefaults() {
+    DefaultsSlot() = ScreenDefaults();
+}
 
-uint64_t TJPEGImage::DecodeCount() { return Decodes; }
+uint64_t TJPEGImage::DecodeCount() {
+    return Decodes;
+}
 
 TJPEGImage::TJPEGImage() {
     const TJPEGDefaults& d = JPEGDefaults();
@@ -69,9 +77,13 @@ int TJPEGImage::Height() const {
     return static_cast<int>((int64_t(FHeight) + (1 << n) - 1) >> n);
 }
 
-bool TJPEGImage::Empty() const { return !FData; }
+bool TJPEGImage::Empty() const {
+    return !FData;
+}
 
-const TPalette* TJPEGImage::Palette() const { return FBitmap ? FBitmap->Palette() : nullptr; }
+const TPalette* TJPEGImage::Palette() const {
+    return FBitmap ? FBitmap->Palette() : nullptr;
+}
 
 std::unique_ptr<TGraphic> TJPEGImage::NewInstance() const {
     return std::make_unique<TJPEGImage>();

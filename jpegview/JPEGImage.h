@@ -38,7 +38,7 @@ struct TJPEGData {
 };
 
 class TJPEGImage : public TGraphic {
-public:
+  public:
     TJPEGImage();
     ~TJPEGImage() override;
 
@@ -83,7 +83,7 @@ public:
     // Decodes run by all graphics of the process so far.
     static uint64_t DecodeCount();
 
-private:
+  private:
     void FreeBitmap() { FBitmap.reset(); }
     void Decode();
     void OptionChanged(bool PaletteToo);

@@ -11,17 +11,28 @@ template <class T> void TJPEGProperties::Set(T& field, T value, uint8_t code) {
         OnChange(code);
 }
 
-void TJPEGProperties::SetGrayScale(bool Value) { Set(FGrayScale, Value, 1); }
-void TJPEGProperties::SetPixelFormat(TJPEGPixelFormat Value) { Set(FPixelFormat, Value, 2); }
-void TJPEGProperties::SetProgressiveDisplay(bool Value) { Set(FProgressiveDisplay, Value, 3); }
-void TJPEGProperties::SetPerformance(TJPEGPerformance Value) { Set(FPerformance, Value, 4); }
-void TJPEGProperties::SetScale(TJPEGScale Value) { Set(FScale, Value, 5); }
-void TJPEGProperties::SetSmoothing(bool Value) { Set(FSmoothing, Value, 6); }
+void TJPEGProperties::SetGrayScale(bool Value) {
+    Set(FGrayScale, Value, 1);
+}
+void TJPEGProperties::SetPixelFormat(TJPEGPixelFormat Value) {
+    Set(FPixelFormat, Value, 2);
+}
+void TJPEGProperties::SetProgressiveDisplay(bool Value) {
+    Set(FProgressiveDisplay, Value, 3);
+}
+void TJPEGProperties::SetPerformance(TJPEGPerformance Value) {
+    Set(FPerformance, Value, 4);
+}
+void TJPEGProperties::SetScale(TJPEGScale Value) {
+    Set(FScale, Value, 5);
+}
+void TJPEGProperties::SetSmoothing(bool Value) {
+    Set(FSmoothing, Value, 6);
+}
 
 namespace {
 
-template <class T, size_t N>
-T ReadEnum(const TDesignValue& v, const char* const (&names)[N]) {
+template <class T, size_t N> T ReadEnum(const TDesignValue& v, const char* const (&names)[N]) {
     for (size_t i = 0; i < N; ++i)
         if (v.AsString() == names[i])
             return static_cast<T>(i);
@@ -35,13 +46,20 @@ void TJPEGProperties::ReadDesign(const TDesignValue& Value) {
     static const char* const performances[] = {"jpBestQuality", "jpBestSpeed"};
     static const char* const scales[] = {"jsFullSize", "jsHalf", "jsQuarter", "jsEighth"};
     for (const auto& [name, v] : Value.AsObject()) {
-        if (name == "GrayScale") SetGrayScale(v.AsBool());
-        else if (name == "PixelFormat") SetPixelFormat(ReadEnum<TJPEGPixelFormat>(v, formats));
-        else if (name == "ProgressiveDisplay") SetProgressiveDisplay(v.AsBool());
-        else if (name == "Performance") SetPerformance(ReadEnum<TJPEGPerformance>(v, performances));
-        else if (name == "Scale") SetScale(ReadEnum<TJPEGScale>(v, scales));
-        else if (name == "Smoothing") SetSmoothing(v.AsBool());
-        else throw EInvalidOperation("Unknown property JPEGProperties." + name);
+        if (name == "GrayScale")
+            SetGrayScale(v.AsBool());
+        else if (name == "PixelFormat")
+            SetPixelFormat(ReadEnum<TJPEGPixelFormat>(v, formats));
+        else if (name == "ProgressiveDisplay")
+            SetProgressiveDisplay(v.AsBool());
+        else if (name == "Performance")
+            SetPerformance(ReadEnum<TJPEGPerformance>(v, performances));
+        else if (name == "Scale")
+            SetScale(ReadEnum<TJPEGScale>(v, scales));
+        else if (name == "Smoothing")
+            SetSmoothing(v.AsBool());
+        else
+            throw EInvalidOperation("Unknown property JPEGProperties." + name);
     }
 }
 
@@ -59,7 +77,9 @@ TFEJpeg::~TFEJpeg() {
     FJPEGProperties.reset();
 }
 
-TJPEGImage* TFEJpeg::Jpeg() const { return dynamic_cast<TJPEGImage*>(Picture()->Graphic()); }
+TJPEGImage* TFEJpeg::Jpeg() const {
+    return dynamic_cast<TJPEGImage*>(Picture()->Graphic());
+}
 
 void TFEJpeg::PictureChanged(TObject* Sender) {
     if (FUpdating)
@@ -87,13 +107,26 @@ void TFEJpeg::PropertiesChanged(uint8_t Val) {
         return;
     const TJPEGProperties& p = *FJPEGProperties;
     switch (Val) {
-    case 1: jpeg->SetGrayScale(p.GrayScale()); break;
-    case 2: jpeg->SetPixelFormat(p.PixelFormat()); break;
-    case 3: jpeg->SetProgressiveDisplay(p.ProgressiveDisplay()); break;
-    case 4: jpeg->SetPerformance(p.Performance()); break;
-    case 5: jpeg->SetScale(p.Scale()); break;
-    case 6: jpeg->SetSmoothing(p.Smoothing()); break;
-    default: break;
+    case 1:
+        jpeg->SetGrayScale(p.GrayScale());
+        break;
+    case 2:
+        jpeg->SetPixelFormat(p.PixelFormat());
+        break;
+    case 3:
+        jpeg->SetProgressiveDisplay(p.ProgressiveDisplay());
+        break;
+    case 4:
+        jpeg->SetPerformance(p.Performance());
+        break;
+    case 5:
+        jpeg->SetScale(p.Scale());
+        break;
+    case 6:
+        jpeg->SetSmoothing(p.Smoothing());
+        break;
+    default:
+        break;
     }
     // Progressive display takes effect at the next decode; nothing to repaint now.
     if (Val != 3 && FPrevPictureChange)
@@ -107,4 +140,6 @@ void TFEJpeg::SetDesignProperty(const std::string& Name, const TDesignValue& Val
         TImage::SetDesignProperty(Name, Value);
 }
 
-void RegisterJpegControls() { RegisterComponentClass<TFEJpeg>("TFEJpeg"); }
+void RegisterJpegControls() {
+    RegisterComponentClass<TFEJpeg>("TFEJpeg");
+}

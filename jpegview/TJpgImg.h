@@ -16,7 +16,7 @@ using TJPEGChangeEvent = std::function<void(uint8_t Val)>;
 // The six decode settings. Change codes: GrayScale 1, PixelFormat 2, ProgressiveDisplay 3,
 // Performance 4, Scale 5, Smoothing 6.
 class TJPEGProperties : public TPersistent {
-public:
+  public:
     TJPEGProperties() = default;
 
     bool GrayScale() const { return FGrayScale; }
@@ -37,7 +37,7 @@ public:
 
     TJPEGChangeEvent OnChange;
 
-private:
+  private:
     template <class T> void Set(T& field, T value, uint8_t code);
 
     bool FGrayScale = false;
@@ -49,7 +49,7 @@ private:
 };
 
 class TFEJpeg : public TImage {
-public:
+  public:
     explicit TFEJpeg(TComponent* AOwner);
     ~TFEJpeg() override;
 
@@ -63,7 +63,7 @@ public:
 
     void SetDesignProperty(const std::string& Name, const TDesignValue& Value) override;
 
-private:
+  private:
     TJPEGImage* Jpeg() const;
 
     bool FUpdating = false;

@@ -71,8 +71,8 @@ uint64_t BareDecode(const std::string& path) {
     while (d.output_scanline < d.output_height) {
         const int n = std::min(d.rec_outbuf_height, 16);
         for (int i = 0; i < n; ++i)
-            rows[i] = pixels.get() + stride * std::min(d.output_scanline + JDIMENSION(i),
-                                                       d.output_height - 1);
+            rows[i] = pixels.get() +
+                      stride * std::min(d.output_scanline + JDIMENSION(i), d.output_height - 1);
         jpeg_read_scanlines(&d, rows, JDIMENSION(n));
     }
     jpeg_finish_decompress(&d);
@@ -93,9 +93,15 @@ int64_t StatusField(const char* name) {
 }
 } // namespace
 
-int64_t ResidentBytes() { return StatusField("VmRSS"); }
-int64_t PeakResidentBytes() { return StatusField("VmHWM"); }
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+int64_t ResidentBytes() {
+    return StatusField("VmRSS");
+}
+int64_t PeakResidentBytes() {
+    return StatusField("VmHWM");
+}
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 double NowMs() {
     using namespace std::chrono;

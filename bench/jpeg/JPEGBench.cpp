@@ -71,8 +71,8 @@ void BM_ShowMemory(benchmark::State& state) {
             }
         }
         peak = double(PeakResidentBytes() - before) / MiB;
-        const double bitmap = double(TBitmap::RowBytesFor(TPixelFormat::pf24bit, PhotoWidth)) *
-                              PhotoHeight / MiB;
+        const double bitmap =
+            double(TBitmap::RowBytesFor(TPixelFormat::pf24bit, PhotoWidth)) * PhotoHeight / MiB;
         budget = bitmap + 2 * double(std::max(FileBytes(Photo()), FileBytes(second))) / MiB + 60;
     }
     state.counters["PeakMiB"] = peak;
@@ -160,7 +160,8 @@ void BM_Ratios(benchmark::State& state) {
 void BM_ManyScansFailFast(benchmark::State& state) {
     const std::string path = MakePhoto(2000, 1500, true, 3);
     std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
     // The last scan: from the last start-of-scan marker to the end-of-image marker.
     size_t last = 0;
     for (size_t i = 0; i + 1 < bytes.size(); ++i)
@@ -190,7 +191,8 @@ void BM_ManyScansFailFast(benchmark::State& state) {
 // A header claiming 65500 x 65500 pixels: refused before anything is allocated.
 void BM_HugeHeaderRefused(benchmark::State& state) {
     std::ifstream in(MakePhoto(64, 48, false, 4), std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
     for (size_t i = 0; i + 8 < bytes.size(); ++i)
         if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
             bytes[i + 5] = bytes[i + 7] = 0xFF; // height and width: 65500

@@ -76,8 +76,8 @@ void TImage::PictureChanged(TObject*) {
         FStretchCache.Clear();
         FCachedGraphic = g;
     }
-    FOpaque = g && !g->Transparent() &&
-              (FStretch || (g->Width() >= Width() && g->Height() >= Height()));
+    FOpaque =
+        g && !g->Transparent() && (FStretch || (g->Width() >= Width() && g->Height() >= Height()));
     if (WidgetMade())
         Widget()->setAttribute(Qt::WA_OpaquePaintEvent, FOpaque);
     if (g && Visible() && g->PaletteModified()) {

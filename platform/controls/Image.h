@@ -9,7 +9,7 @@
 #include <memory>
 
 class TImage : public TGraphicControl {
-public:
+  public:
     explicit TImage(TComponent* AOwner);
     ~TImage() override;
 
@@ -33,12 +33,12 @@ public:
     // The stretched pixels kept for the current size (tests and benchmarks look at it).
     const TStretchCache& StretchCache() const { return FStretchCache; }
 
-protected:
+  protected:
     // The picture's change handling: works out opacity, settles the palette mark and asks
     // for a repaint. Never decodes.
     void PictureChanged(TObject* Sender);
 
-private:
+  private:
     std::unique_ptr<TPicture> FPicture;
     bool FStretch = false;
     bool FCenter = false;

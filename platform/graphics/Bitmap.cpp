@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstring>
 #include <new>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -33,7 +33,9 @@ uint64_t GraphicMemoryLimit() {
     return physical / 4;
 }
 
-void SetGraphicMemoryLimit(uint64_t Bytes) { MemoryLimitOverride = Bytes; }
+void SetGraphicMemoryLimit(uint64_t Bytes) {
+    MemoryLimitOverride = Bytes;
+}
 
 TBitmap::TBitmap() : FStamp(NextStamp()) {}
 
@@ -101,11 +103,17 @@ void TBitmap::SetPalette(const TPalette& Colors) {
     MarkChanged();
 }
 
-void TBitmap::MarkChanged() { FStamp = NextStamp(); }
+void TBitmap::MarkChanged() {
+    FStamp = NextStamp();
+}
 
-void TBitmap::Draw(TCanvas& Canvas, const TRect& Rect) { Canvas.StretchBlt(Rect, *this); }
+void TBitmap::Draw(TCanvas& Canvas, const TRect& Rect) {
+    Canvas.StretchBlt(Rect, *this);
+}
 
-std::unique_ptr<TGraphic> TBitmap::NewInstance() const { return std::make_unique<TBitmap>(); }
+std::unique_ptr<TGraphic> TBitmap::NewInstance() const {
+    return std::make_unique<TBitmap>();
+}
 
 void TBitmap::Assign(const TGraphic& Source) {
     const auto* src = dynamic_cast<const TBitmap*>(&Source);

@@ -11,7 +11,7 @@
 enum class TPixelFormat { pf8bit, pf24bit };
 
 class TBitmap : public TGraphic {
-public:
+  public:
     TBitmap();
     ~TBitmap() override;
 
@@ -50,7 +50,7 @@ public:
     // Bytes per row for a width and format (4-byte aligned).
     static size_t RowBytesFor(TPixelFormat Format, int Width);
 
-private:
+  private:
     TPixelFormat FPixelFormat = TPixelFormat::pf24bit;
     int FWidth = 0;
     int FHeight = 0;

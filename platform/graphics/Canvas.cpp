@@ -19,8 +19,12 @@ struct TStretchCache::TData {
 
 TStretchCache::TStretchCache() : FData(std::make_unique<TData>()) {}
 TStretchCache::~TStretchCache() = default;
-void TStretchCache::Clear() { *FData = TData{}; }
-bool TStretchCache::Empty() const { return FData->Pixels.isNull(); }
+void TStretchCache::Clear() {
+    *FData = TData{};
+}
+bool TStretchCache::Empty() const {
+    return FData->Pixels.isNull();
+}
 
 namespace {
 
@@ -144,7 +148,9 @@ TCanvas::TCanvas(QPainter* Painter, int Width, int Height, TStretchCache* Cache)
 
 TCanvas::~TCanvas() = default;
 
-void TCanvas::StretchDraw(const TRect& Rect, TGraphic& Graphic) { Graphic.Draw(*this, Rect); }
+void TCanvas::StretchDraw(const TRect& Rect, TGraphic& Graphic) {
+    Graphic.Draw(*this, Rect);
+}
 
 void TCanvas::Draw(int X, int Y, TGraphic& Graphic) {
     Graphic.Draw(*this, Rect(X, Y, X + Graphic.Width(), Y + Graphic.Height()));

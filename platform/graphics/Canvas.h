@@ -14,7 +14,7 @@ class TGraphic;
 // The pixels a control last drew a bitmap with, already scaled to where they went, so that
 // a repaint copies them 1:1 instead of scaling the bitmap again.
 class TStretchCache {
-public:
+  public:
     TStretchCache();
     ~TStretchCache();
     TStretchCache(const TStretchCache&) = delete;
@@ -24,7 +24,7 @@ public:
     // How many times the pixels were scaled afresh (tests and benchmarks look at it).
     int Builds() const { return FBuilds; }
 
-private:
+  private:
     friend class TCanvas;
     struct TData;
     std::unique_ptr<TData> FData;
@@ -32,7 +32,7 @@ private:
 };
 
 class TCanvas : public TObject {
-public:
+  public:
     // Layer internal: a canvas over a painter whose device shows Width x Height pixels of
     // the control. Cache, when given, keeps the stretched pixels between paints.
     TCanvas(QPainter* Painter, int Width, int Height, TStretchCache* Cache = nullptr);
@@ -51,7 +51,7 @@ public:
     // more bits is averaged instead (halftone). Parts outside the canvas are clipped.
     void StretchBlt(const TRect& Rect, const TBitmap& Bitmap);
 
-private:
+  private:
     QPainter* FPainter = nullptr;
     int FWidth = 0;
     int FHeight = 0;

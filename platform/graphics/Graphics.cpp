@@ -68,4 +68,6 @@ int ScreenBitsPerPixel() {
     return 32;
 }
 
-void SetScreenBitsPerPixel(int Bits) { ScreenBitsOverride = Bits > 0 ? Bits : 0; }
+void SetScreenBitsPerPixel(int Bits) {
+    ScreenBitsOverride = Bits > 0 ? Bits : 0;
+}

@@ -21,7 +21,7 @@ using TPalette = std::vector<TPaletteEntry>;
 
 // A picture that can draw itself: a bitmap, a JPEG image...
 class TGraphic : public TPersistent {
-public:
+  public:
     TGraphic() = default;
 
     virtual int Width() const = 0;
@@ -52,7 +52,7 @@ public:
     // Raised with the graphic as sender whenever its look changes.
     TNotifyEvent OnChange;
 
-protected:
+  protected:
     virtual void Changed(TObject* Sender);
 
     bool FTransparent = false;
@@ -64,7 +64,7 @@ protected:
 // takes over the source's content; the picture forwards that graphic's change notification
 // as its own, with itself as sender.
 class TPicture : public TPersistent {
-public:
+  public:
     TPicture() = default;
     ~TPicture() override;
 
@@ -77,7 +77,7 @@ public:
 
     TNotifyEvent OnChange;
 
-private:
+  private:
     void Changed(TObject* Sender);
 
     std::unique_ptr<TGraphic> FGraphic;

@@ -8,7 +8,7 @@
 #include <vector>
 
 class TStream : public TObject {
-public:
+  public:
     virtual int64_t Size() const = 0;
     // Reads up to Count bytes; returns how many it got (0 at the end).
     virtual int64_t Read(void* Buffer, int64_t Count) = 0;
@@ -19,20 +19,20 @@ public:
 // A regular file opened for reading. Anything else (a folder, a pipe, a device) and a name
 // that does not open raise "Cannot open file %s" with the name as given.
 class TFileStream : public TStream {
-public:
+  public:
     explicit TFileStream(const std::string& FileName);
     ~TFileStream() override;
     int64_t Size() const override;
     int64_t Read(void* Buffer, int64_t Count) override;
 
-private:
+  private:
     int FHandle = -1;
 };
 
 // Bytes held in memory. A declared size larger than the bytes behaves like a file that
 // shrank while it was read.
 class TMemoryStream : public TStream {
-public:
+  public:
     explicit TMemoryStream(std::vector<uint8_t> Bytes) : FBytes(std::move(Bytes)) {
         FDeclaredSize = static_cast<int64_t>(FBytes.size());
     }
@@ -40,7 +40,7 @@ public:
     int64_t Size() const override { return FDeclaredSize; }
     int64_t Read(void* Buffer, int64_t Count) override;
 
-private:
+  private:
     std::vector<uint8_t> FBytes;
     int64_t FDeclaredSize = 0;
     int64_t FPosition = 0;

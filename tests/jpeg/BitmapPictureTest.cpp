@@ -62,7 +62,7 @@ TEST(Bitmap, AssignCopiesPixelsAndPalette) {
 
 // A graphic that counts its instances, to see which ones a picture makes and frees.
 class TCountedGraphic : public TGraphic {
-public:
+  public:
     static inline int Alive = 0;
     TCountedGraphic() { ++Alive; }
     ~TCountedGraphic() override { --Alive; }
@@ -82,7 +82,7 @@ public:
         Changed(this);
     }
 
-private:
+  private:
     int FSize = 0;
 };
 

@@ -1,10 +1,10 @@
 // Drawing bitmaps and JPEG pictures through the canvas: nearest neighbour, clipping,
 // halftone, pictures beyond 32767 pixels and the kept stretched pixels.
 
+#include "platform/graphics/Canvas.h"
 #include "JPEGFixtures.h"
 #include "jpegview/JPEGImage.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/Canvas.h"
 
 #include <QImage>
 #include <QPainter>

@@ -44,7 +44,7 @@ TEST(Load, ReadsTheHeaderOnly) {
 }
 
 class LoadFailure : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         FOld = fs::current_path();
         FDir = fs::temp_directory_path() / ("pictavo-load-" + std::to_string(::getpid()));

@@ -56,12 +56,11 @@ const TOptionCase OptionCases[] = {
     {"GrayScale", [](TJPEGImage& j, bool o) { j.SetGrayScale(o); }, true, true},
     {"PixelFormat", [](TJPEGImage& j, bool o) { j.SetPixelFormat(o ? jf8Bit : jf24Bit); }, true,
      true},
-    {"Performance", [](TJPEGImage& j, bool o) { j.SetPerformance(o ? jpBestSpeed : jpBestQuality); },
-     true, true},
+    {"Performance",
+     [](TJPEGImage& j, bool o) { j.SetPerformance(o ? jpBestSpeed : jpBestQuality); }, true, true},
     {"Scale", [](TJPEGImage& j, bool o) { j.SetScale(o ? jsQuarter : jsFullSize); }, false, true},
     {"Smoothing", [](TJPEGImage& j, bool o) { j.SetSmoothing(!o); }, false, true},
-    {"ProgressiveDisplay", [](TJPEGImage& j, bool o) { j.SetProgressiveDisplay(o); }, false,
-     false},
+    {"ProgressiveDisplay", [](TJPEGImage& j, bool o) { j.SetProgressiveDisplay(o); }, false, false},
 };
 
 TEST(Options, ChangingOneDropsTheBitmapAndNotifies) {
@@ -91,7 +90,8 @@ TEST(Options, ScaleGivesLibjpegsOutputSizeBeforeDecoding) {
     struct {
         TJPEGScale Scale;
         int Width, Height;
-    } const cases[] = {{jsFullSize, 37, 23}, {jsHalf, 19, 12}, {jsQuarter, 10, 6}, {jsEighth, 5, 3}};
+    } const cases[] = {
+        {jsFullSize, 37, 23}, {jsHalf, 19, 12}, {jsQuarter, 10, 6}, {jsEighth, 5, 3}};
     for (const auto& c : cases) {
         TJPEGImage jpeg;
         jpeg.SetScale(c.Scale);

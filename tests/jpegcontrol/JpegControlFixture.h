@@ -12,7 +12,7 @@
 
 // Counts its paints, so a test can tell whether a repaint was asked for.
 class TCountingJpeg : public TFEJpeg {
-public:
+  public:
     using TFEJpeg::TFEJpeg;
     void Paint(TCanvas& Canvas) override {
         ++Paints;
@@ -22,14 +22,14 @@ public:
 };
 
 class TJpegForm : public TForm {
-public:
+  public:
     static inline TJpegForm* Ref = nullptr;
     explicit TJpegForm(TComponent* Owner);
     TCountingJpeg* Immagine = nullptr;
 };
 
 class JpegControl : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
