@@ -11,6 +11,9 @@
 
 namespace {
 
+// ms; long enough for any stand-in that exits at once, however busy the machine.
+constexpr int kPatient = 20000;
+
 // A folder holding an xdg-open script; PATH points there alone while the object lives.
 class TFakeXdgOpen {
   public:
@@ -47,7 +50,7 @@ TEST(DesktopOpen, ExitStatusOfXdgOpenDecidesSuccess) {
     for (const auto& c : cases) {
         TFakeXdgOpen fake;
         fake.Install(c.tail);
-        const int result = DesktopOpen("mailto:rz@zrv.example");
+        const int result = DesktopOpen("mailto:rz@zrv.example", kPatient);
         EXPECT_EQ(ShellSucceeded(result), c.succeeds) << c.tail << ": " << result;
         EXPECT_TRUE(fake.Ran()) << c.tail;
     }
@@ -58,7 +61,7 @@ TEST(DesktopOpen, TargetArrivesAsOneArgumentUntouchedByAnyShell) {
     fake.Install("exit 0");
     const std::string target =
         "mailto:a b@zrv.example?subject=$(touch " + fake.Out("pwned") + ")&body=`id`;'\"*|>x";
-    EXPECT_TRUE(ShellSucceeded(DesktopOpen(target)));
+    EXPECT_TRUE(ShellSucceeded(DesktopOpen(target, kPatient)));
     EXPECT_EQ(ReadFileBytes(fake.Out("argc")), "1");
     EXPECT_EQ(ReadFileBytes(fake.Out("arg")), target);
     EXPECT_FALSE(std::filesystem::exists(fake.Out("pwned")));
@@ -67,7 +70,7 @@ TEST(DesktopOpen, TargetArrivesAsOneArgumentUntouchedByAnyShell) {
 TEST(DesktopOpen, NothingToRunOrNothingToOpenFails) {
     {
         TFakeXdgOpen noXdgOpen; // PATH holds no xdg-open at all
-        EXPECT_LE(DesktopOpen("mailto:rz@zrv.example"), ShellErrorLimit);
+        EXPECT_LE(DesktopOpen("mailto:rz@zrv.example", kPatient), ShellErrorLimit);
     }
     TFakeXdgOpen fake;
     fake.Install("exit 0");
