@@ -23,12 +23,16 @@ TFormApri::TFormApri(TComponent* AOwner) : TForm(AOwner, ":/app/Direct.form") {
     Handler("BitBtn1Click", TNotifyEvent([this](TObject* s) { BitBtn1Click(s); }));
 }
 
-void TFormApri::FormCreate(TObject*) { FormApri->SetCaption(Application->Title()); }
+void TFormApri::FormCreate(TObject*) {
+    FormApri->SetCaption(Application->Title());
+}
 
 // The close action stays "hide": for the main window that ends the program.
 void TFormApri::FormClose(TObject*, TCloseAction&) {}
 
-void TFormApri::DrivesChange(TObject*) { Drives->SetDirList(Directs); }
+void TFormApri::DrivesChange(TObject*) {
+    Drives->SetDirList(Directs);
+}
 
 void TFormApri::DirectsMouseDown(TObject*, TMouseButton, TShiftState, int, int) {
     Directs->SetFileList(Files);
@@ -40,4 +44,6 @@ void TFormApri::BtnApriClick(TObject*) {
     FormImages->Show();
 }
 
-void TFormApri::BitBtn1Click(TObject*) { AboutBox->ShowModal(); }
+void TFormApri::BitBtn1Click(TObject*) {
+    AboutBox->ShowModal();
+}

@@ -6,7 +6,7 @@
 #include "platform/forms/Forms.h"
 
 class TFormApri : public TForm {
-public:
+  public:
     explicit TFormApri(TComponent* AOwner);
 
     TDriveComboBox* Drives = nullptr;

@@ -29,7 +29,7 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
 // Drive c: over a temporary folder holding "files<n>" (n pictures, every fourth with its
 // extension in capitals, and n other files) and "dirs<n>" (n subfolders) for each size.
 class TBenchDrive {
-public:
+  public:
     TBenchDrive() {
         char tmpl[] = "/tmp/pictavo-bench-chooser-XXXXXX";
         if (!mkdtemp(tmpl))
@@ -65,7 +65,7 @@ public:
             nftw(FBase.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     }
 
-private:
+  private:
     std::string FBase;
 };
 
@@ -89,7 +89,11 @@ void BM_FileListReads(benchmark::State& state) {
     state.SetComplexityN(n);
     state.SetItemsProcessed(state.iterations() * 2 * n);
 }
-BENCHMARK(BM_FileListReads)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_FileListReads)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
 // The same folder enumerated bare: FindFirst/FindNext counting the matches.
@@ -108,8 +112,12 @@ void BM_FileListBareEnumeration(benchmark::State& state) {
     }
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_FileListBareEnumeration)->Arg(2000)->Arg(5000)->Arg(20000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_FileListBareEnumeration)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 
 // Entering the folder of n subfolders from the drive's root (the way back is not timed).
 void BM_DirListEnters(benchmark::State& state) {
@@ -130,7 +138,11 @@ void BM_DirListEnters(benchmark::State& state) {
     state.SetComplexityN(n);
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_DirListEnters)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_DirListEnters)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
 void BM_DirListBareEnumeration(benchmark::State& state) {
@@ -148,8 +160,12 @@ void BM_DirListBareEnumeration(benchmark::State& state) {
     }
     state.SetComplexityN(n);
 }
-BENCHMARK(BM_DirListBareEnumeration)->Arg(2000)->Arg(5000)->Arg(20000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_DirListBareEnumeration)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
 
 } // namespace
 

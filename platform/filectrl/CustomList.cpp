@@ -20,7 +20,7 @@ constexpr int Border = 2; // pixels of the sunken edge
 // The list's surface: a sunken edge, the entries and a vertical scroll bar when they do not
 // all fit. Presses on the scroll bar stay with it and never reach the control's mouse events.
 class TListBoxWidget : public QWidget {
-public:
+  public:
     explicit TListBoxWidget(TCustomListBox* list) : FList(list), FScroll(new QScrollBar(this)) {
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -47,7 +47,7 @@ public:
         FScroll->setValue(FList->TopIndex());
     }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         FList->PaintList(p);
@@ -72,7 +72,7 @@ protected:
             QWidget::keyPressEvent(e);
     }
 
-private:
+  private:
     TCustomListBox* FList;
     QScrollBar* FScroll;
 };
@@ -84,7 +84,9 @@ TCustomListBox::TCustomListBox(TComponent* AOwner) : TWinControl(AOwner) {
     FParentColor = false;
 }
 
-QWidget* TCustomListBox::CreateWidget() { return new TListBoxWidget(this); }
+QWidget* TCustomListBox::CreateWidget() {
+    return new TListBoxWidget(this);
+}
 
 void TCustomListBox::SetItemIndex(int value) {
     if (value < -1 || value >= FItems.Count())
@@ -160,13 +162,26 @@ bool TCustomListBox::MoveSelection(int key) {
     const int page = std::max(VisibleCount() - 1, 1);
     int to = FItemIndex;
     switch (key) {
-    case Qt::Key_Up: to = FItemIndex < 0 ? 0 : FItemIndex - 1; break;
-    case Qt::Key_Down: to = FItemIndex + 1; break;
-    case Qt::Key_PageUp: to = FItemIndex - page; break;
-    case Qt::Key_PageDown: to = FItemIndex + page; break;
-    case Qt::Key_Home: to = 0; break;
-    case Qt::Key_End: to = count - 1; break;
-    default: return false;
+    case Qt::Key_Up:
+        to = FItemIndex < 0 ? 0 : FItemIndex - 1;
+        break;
+    case Qt::Key_Down:
+        to = FItemIndex + 1;
+        break;
+    case Qt::Key_PageUp:
+        to = FItemIndex - page;
+        break;
+    case Qt::Key_PageDown:
+        to = FItemIndex + page;
+        break;
+    case Qt::Key_Home:
+        to = 0;
+        break;
+    case Qt::Key_End:
+        to = count - 1;
+        break;
+    default:
+        return false;
     }
     SetItemIndex(std::clamp(to, 0, count - 1));
     return true;

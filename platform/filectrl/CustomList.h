@@ -11,7 +11,7 @@
 class QPainter;
 
 class TCustomListBox : public TWinControl {
-public:
+  public:
     explicit TCustomListBox(TComponent* AOwner);
 
     // The entries, in the order shown. Read-only: each list fills itself.
@@ -38,7 +38,7 @@ public:
     bool MoveSelection(int key);
     void SelectAt(int X, int Y);
 
-protected:
+  protected:
     QWidget* CreateWidget() override;
     // Draws one entry in `Rect`, its background already filled for its state.
     virtual void DrawItem(QPainter& Painter, int Index, const TRect& Rect, bool Selected);

@@ -1,7 +1,7 @@
 #include "platform/filectrl/DirList.h"
 
-#include "platform/filectrl/FileList.h"
 #include "platform/filectrl/DriveCombo.h"
+#include "platform/filectrl/FileList.h"
 #include "platform/filectrl/FolderPaths.h"
 #include "platform/os/Masks.h"
 #include "platform/os/OsUtils.h"
@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cctype>
 
 TDirectoryListBox::TDirectoryListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
     FItemHeight = 16;
@@ -105,8 +106,9 @@ void TDirectoryListBox::SetDirectory(const std::string& value) {
 }
 
 void TDirectoryListBox::SetDrive(char value) {
-    if (value == '\0' || (!FDirectory.empty() && std::tolower(static_cast<unsigned char>(value)) ==
-                                                     std::tolower(static_cast<unsigned char>(FDirectory[0]))))
+    if (value == '\0' ||
+        (!FDirectory.empty() && std::tolower(static_cast<unsigned char>(value)) ==
+                                    std::tolower(static_cast<unsigned char>(FDirectory[0]))))
         return;
     ChangeTo(std::string(1, value) + ":");
 }

@@ -12,7 +12,7 @@ class TDriveComboBox;
 class TFileListBox;
 
 class TDirectoryListBox : public TCustomListBox {
-public:
+  public:
     explicit TDirectoryListBox(TComponent* AOwner);
     ~TDirectoryListBox() override;
 
@@ -49,11 +49,11 @@ public:
     bool KeyDown(int Key, TShiftState Shift) override;
     void SetDesignEvent(const std::string& Name, const TDesignHandler& Handler) override;
 
-protected:
+  protected:
     void CreateWnd() override;
     void DrawItem(QPainter& Painter, int Index, const TRect& Rect, bool Selected) override;
 
-private:
+  private:
     friend class TDriveComboBox;
     friend class TFileListBox;
 

@@ -22,11 +22,16 @@ namespace {
 
 TFilePicture PictureOf(TDriveKind kind) {
     switch (kind) {
-    case TDriveKind::Removable: return TFilePicture::Floppy;
-    case TDriveKind::Remote: return TFilePicture::Network;
-    case TDriveKind::CDRom: return TFilePicture::CDRom;
-    case TDriveKind::RamDisk: return TFilePicture::RamDisk;
-    default: return TFilePicture::HardDisk;
+    case TDriveKind::Removable:
+        return TFilePicture::Floppy;
+    case TDriveKind::Remote:
+        return TFilePicture::Network;
+    case TDriveKind::CDRom:
+        return TFilePicture::CDRom;
+    case TDriveKind::RamDisk:
+        return TFilePicture::RamDisk;
+    default:
+        return TFilePicture::HardDisk;
     }
 }
 
@@ -37,9 +42,11 @@ std::string VolumeLabel(const std::string& root) {
 
 // Draws the drop-down's entries the way the closed box draws its own.
 class TDriveDelegate : public QAbstractItemDelegate {
-public:
-    TDriveDelegate(TDriveComboBox* box, QObject* parent) : QAbstractItemDelegate(parent), FBox(box) {}
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+  public:
+    TDriveDelegate(TDriveComboBox* box, QObject* parent)
+        : QAbstractItemDelegate(parent), FBox(box) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const bool selected = option.state & QStyle::State_Selected;
         p->save();
         p->fillRect(option.rect, ToQColor(selected ? clHighlight : clWindow));
@@ -53,19 +60,19 @@ public:
         return QSize(FBox->Width(), FBox->ItemHeight());
     }
 
-private:
+  private:
     TDriveComboBox* FBox;
 };
 
 class TDriveComboWidget : public QComboBox {
-public:
+  public:
     explicit TDriveComboWidget(TDriveComboBox* box) : FBox(box) {
         setItemDelegate(new TDriveDelegate(box, this));
         QObject::connect(this, &QComboBox::activated, this,
                          [this](int index) { SafeCall([&] { FBox->UserChose(index); }); });
     }
 
-protected:
+  protected:
     // The frame and arrow as the style draws them, the entry as the box draws it.
     void paintEvent(QPaintEvent*) override {
         QStylePainter p(this);
@@ -85,10 +92,11 @@ protected:
         p.setPen(ToQColor(focused ? clHighlightText : clWindowText));
         p.setFont(font());
         p.setClipRect(field);
-        FBox->DrawEntry(p, index, Rect(field.left(), field.top(), field.right() + 1, field.bottom() + 1));
+        FBox->DrawEntry(p, index,
+                        Rect(field.left(), field.top(), field.right() + 1, field.bottom() + 1));
     }
 
-private:
+  private:
     TDriveComboBox* FBox;
 };
 
@@ -102,9 +110,13 @@ TDriveComboBox::TDriveComboBox(TComponent* AOwner) : TWinControl(AOwner) {
         FStartDrive = current[0];
 }
 
-TDriveComboBox::~TDriveComboBox() { SetDirList(nullptr); }
+TDriveComboBox::~TDriveComboBox() {
+    SetDirList(nullptr);
+}
 
-QWidget* TDriveComboBox::CreateWidget() { return new TDriveComboWidget(this); }
+QWidget* TDriveComboBox::CreateWidget() {
+    return new TDriveComboWidget(this);
+}
 
 void TDriveComboBox::CreateWnd() {
     BuildList();
@@ -132,8 +144,9 @@ std::string TDriveComboBox::InCase(const std::string& text) const {
     if (FromQString(q) != text) {
         std::string out = text;
         for (char& c : out)
-            c = static_cast<char>(FTextCase == TTextCase::tcUpperCase ? std::toupper(static_cast<unsigned char>(c))
-                                                                      : std::tolower(static_cast<unsigned char>(c)));
+            c = static_cast<char>(FTextCase == TTextCase::tcUpperCase
+                                      ? std::toupper(static_cast<unsigned char>(c))
+                                      : std::tolower(static_cast<unsigned char>(c)));
         return out;
     }
     return FromQString(FTextCase == TTextCase::tcUpperCase ? q.toUpper() : q.toLower());
@@ -151,10 +164,13 @@ void TDriveComboBox::BuildList() {
         const TDriveKind kind = FileSystem().DriveKind(root);
         std::string text = std::string(1, letter) + ":";
         switch (kind) {
-        case TDriveKind::Removable: break; // the medium is not touched
+        case TDriveKind::Removable:
+            break; // the medium is not touched
         case TDriveKind::Fixed:
         case TDriveKind::CDRom:
-        case TDriveKind::RamDisk: text += " [" + VolumeLabel(root) + "]"; break;
+        case TDriveKind::RamDisk:
+            text += " [" + VolumeLabel(root) + "]";
+            break;
         case TDriveKind::Remote: {
             std::string name;
             const std::string drive = std::string(1, static_cast<char>(std::toupper(letter))) + ":";
@@ -164,7 +180,8 @@ void TDriveComboBox::BuildList() {
                 text += " [" + VolumeLabel(root) + "]";
             break;
         }
-        default: continue;
+        default:
+            continue;
         }
         items.push_back(InCase(text));
         FKinds.push_back(kind);

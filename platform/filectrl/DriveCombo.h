@@ -15,7 +15,7 @@ class TDirectoryListBox;
 enum class TTextCase { tcLowerCase, tcUpperCase };
 
 class TDriveComboBox : public TWinControl {
-public:
+  public:
     explicit TDriveComboBox(TComponent* AOwner);
     ~TDriveComboBox() override;
 
@@ -46,12 +46,12 @@ public:
     // The user picked entry `index`, with the mouse or the keyboard.
     void UserChose(int index);
 
-protected:
+  protected:
     QWidget* CreateWidget() override;
     void CreateWnd() override;
     void FontChanged() override;
 
-private:
+  private:
     friend class TDirectoryListBox;
     void BuildList();
     void ShowSelection();

@@ -22,7 +22,7 @@ bool NameLess(const std::string& a, const std::string& b) {
 // so far are kept in order, so each name costs a bounded amount and the whole reading
 // sorts once at the end.
 class TNameCollector {
-public:
+  public:
     static constexpr size_t HourGlassAt = 100;
 
     // True when this name lands at position HourGlassAt of the names so far.
@@ -49,7 +49,7 @@ public:
         return std::move(FNames);
     }
 
-private:
+  private:
     std::vector<std::string> FNames;
     std::vector<std::string> FSmallest;
     bool FReached = false;
@@ -71,13 +71,13 @@ std::vector<std::string> MaskParts(const std::string& mask) {
 
 // Puts the pointer back at the end of a reading, also when it fails.
 class TKeepCursor {
-public:
+  public:
     TKeepCursor() : FSaved(Screen()->Cursor()) {}
     ~TKeepCursor() { Screen()->SetCursor(FSaved); }
     TKeepCursor(const TKeepCursor&) = delete;
     TKeepCursor& operator=(const TKeepCursor&) = delete;
 
-private:
+  private:
     TCursor FSaved;
 };
 
@@ -114,7 +114,9 @@ TFileListBox::~TFileListBox() {
         FDirList->FFileList = nullptr;
 }
 
-void TFileListBox::CreateWnd() { ReadFileNames(); }
+void TFileListBox::CreateWnd() {
+    ReadFileNames();
+}
 
 bool TFileListBox::Fill() {
     if (!HandleAllocated())
@@ -137,7 +139,9 @@ void TFileListBox::ReadFileNames() {
         OnChange(this);
 }
 
-void TFileListBox::Update() { ReadFileNames(); }
+void TFileListBox::Update() {
+    ReadFileNames();
+}
 
 void TFileListBox::SetDirectory(const std::string& value) {
     if (SameFolder(FDirectory, value))

@@ -10,7 +10,7 @@
 class TDirectoryListBox;
 
 class TFileListBox : public TCustomListBox {
-public:
+  public:
     explicit TFileListBox(TComponent* AOwner);
     ~TFileListBox() override;
 
@@ -32,10 +32,10 @@ public:
     void SetDesignProperty(const std::string& Name, const TDesignValue& Value) override;
     void SetDesignEvent(const std::string& Name, const TDesignHandler& Handler) override;
 
-protected:
+  protected:
     void CreateWnd() override;
 
-private:
+  private:
     friend class TDirectoryListBox;
     // Enters the list's folder and lists it; false before the list has a window.
     bool Fill();

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int DriveWidth = 16, DriveHeight = 14;  // pixels
+constexpr int DriveWidth = 16, DriveHeight = 14;   // pixels
 constexpr int FolderWidth = 16, FolderHeight = 14; // pixels
 
 const QColor Ink(0, 0, 0);
@@ -105,8 +105,8 @@ QPixmap DrawFolder(bool open, bool current) {
     QPainter p(&pm);
     p.setPen(Ink);
     p.setBrush(FolderShade);
-    p.drawRect(0, 2, 13, 10);  // back
-    p.drawRect(1, 1, 5, 1);    // tab
+    p.drawRect(0, 2, 13, 10); // back
+    p.drawRect(1, 1, 5, 1);   // tab
     if (open) {
         p.setBrush(current ? QColor(255, 240, 150) : Folder);
         p.drawPolygon(QPolygon({QPoint(0, 12), QPoint(3, 5), QPoint(15, 5), QPoint(12, 12)}));
@@ -123,14 +123,22 @@ QPixmap DrawFolder(bool open, bool current) {
 
 QPixmap Draw(TFilePicture which) {
     switch (which) {
-    case TFilePicture::Floppy: return DrawFloppy();
-    case TFilePicture::HardDisk: return DrawHardDisk();
-    case TFilePicture::Network: return DrawNetwork();
-    case TFilePicture::CDRom: return DrawCDRom();
-    case TFilePicture::RamDisk: return DrawRamDisk();
-    case TFilePicture::OpenFolder: return DrawFolder(true, false);
-    case TFilePicture::CurrentFolder: return DrawFolder(true, true);
-    case TFilePicture::ClosedFolder: return DrawFolder(false, false);
+    case TFilePicture::Floppy:
+        return DrawFloppy();
+    case TFilePicture::HardDisk:
+        return DrawHardDisk();
+    case TFilePicture::Network:
+        return DrawNetwork();
+    case TFilePicture::CDRom:
+        return DrawCDRom();
+    case TFilePicture::RamDisk:
+        return DrawRamDisk();
+    case TFilePicture::OpenFolder:
+        return DrawFolder(true, false);
+    case TFilePicture::CurrentFolder:
+        return DrawFolder(true, true);
+    case TFilePicture::ClosedFolder:
+        return DrawFolder(false, false);
     }
     return Blank(1, 1);
 }

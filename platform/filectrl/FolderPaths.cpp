@@ -55,6 +55,7 @@ bool SameFolder(const std::string& a, const std::string& b) {
     if (FileSystem().VolumeInformation(root, volume) != oeSuccess || !volume.CaseSensitive)
         return SameNameIgnoringCase(a, b);
     // The drive letter never has a case of its own; the names below it do.
-    return b.size() >= root.size() && SameNameIgnoringCase(a.substr(0, root.size()), b.substr(0, root.size())) &&
+    return b.size() >= root.size() &&
+           SameNameIgnoringCase(a.substr(0, root.size()), b.substr(0, root.size())) &&
            a.compare(root.size(), std::string::npos, b, root.size(), std::string::npos) == 0;
 }

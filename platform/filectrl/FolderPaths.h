@@ -5,8 +5,8 @@
 #include <vector>
 
 struct TFolderPath {
-    std::string Root;                // "C:\" or "\\server\share\"
-    std::vector<std::string> Parts;  // folder names below the root
+    std::string Root;               // "C:\" or "\\server\share\"
+    std::vector<std::string> Parts; // folder names below the root
 };
 
 TFolderPath SplitFolder(const std::string& path);

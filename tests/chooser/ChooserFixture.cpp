@@ -24,7 +24,9 @@ void Chooser::SetUp() {
     Drives.Set('c', {.Root = Native("c"), .Kind = TDriveKind::Fixed, .Label = "SISTEMA"});
     Drives.Set('d', {.Root = Native("d"), .Kind = TDriveKind::Fixed, .Label = "DATI"});
     Drives.Set('e', {.Root = Native("e"), .Kind = TDriveKind::CDRom, .HasMedium = false});
-    Drives.Set('n', {.Root = Native("n"), .Kind = TDriveKind::Remote, .Label = "FOTO",
+    Drives.Set('n', {.Root = Native("n"),
+                     .Kind = TDriveKind::Remote,
+                     .Label = "FOTO",
                      .NetworkName = "//nas/foto"});
     Drives.Set('r', {.Root = Native("r"), .Kind = TDriveKind::Removable, .HasMedium = false});
 }

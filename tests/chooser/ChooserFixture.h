@@ -16,7 +16,7 @@
 #include <vector>
 
 class Chooser : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -49,6 +49,6 @@ protected:
     TPosixFileSystem* Fs = nullptr;
     std::string FBase;
 
-private:
+  private:
     std::string FOldCwd;
 };

@@ -12,7 +12,7 @@
 namespace {
 
 class Links : public Chooser {
-protected:
+  protected:
     // c:\foto holds two pictures and the subfolder "tre" with three; d: remembers d:\album.
     void SetUp() override {
         Chooser::SetUp();
@@ -140,7 +140,8 @@ TEST_F(Links, APressOnTheScrollBarDoesNotCount) {
     QScrollBar* bar = FormApri->Directs->Widget()->findChild<QScrollBar*>();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->isVisible());
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, bar->height() - 30));
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(bar->width() / 2, bar->height() - 30));
     H->Process();
     EXPECT_GT(FormApri->Directs->TopIndex(), 0) << "the press scrolled";
     EXPECT_EQ(FormApri->Directs->FileList(), nullptr);

@@ -16,7 +16,7 @@
 namespace {
 
 class Listing : public Chooser {
-protected:
+  protected:
     void MakeSocket(const std::string& rel) const {
         const std::string path = Native(rel);
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -36,9 +36,13 @@ protected:
         bool operator==(const TState&) const = default;
     };
     TState State() const {
-        return {FormApri->Directs->Directory(), Cwd(),        Hint(),
-                FormApri->Files->Directory(),   Names(FormApri->Directs->Items()),
-                FileNames(),                    FormApri->Directs->ItemIndex()};
+        return {FormApri->Directs->Directory(),
+                Cwd(),
+                Hint(),
+                FormApri->Files->Directory(),
+                Names(FormApri->Directs->Items()),
+                FileNames(),
+                FormApri->Directs->ItemIndex()};
     }
 };
 
@@ -115,8 +119,8 @@ TEST_F(Listing, TheHourGlassShowsFromTheNameAtSortedPosition100) {
         const std::vector<TCursor>& seen = fs.PointerAtFetch;
         ASSERT_FALSE(seen.empty());
         for (size_t k = 0; k < seen.size(); ++k) {
-            const bool hourGlass = c.firstHourGlassFetch >= 0 &&
-                                   k >= static_cast<size_t>(c.firstHourGlassFetch);
+            const bool hourGlass =
+                c.firstHourGlassFetch >= 0 && k >= static_cast<size_t>(c.firstHourGlassFetch);
             EXPECT_EQ(seen[k], hourGlass ? crHourGlass : crHandPoint) << "fetch " << k;
         }
         EXPECT_EQ(Screen()->Cursor(), crHandPoint);
@@ -251,8 +255,11 @@ TEST_F(Listing, FoldersThatDifferOnlyInCaseAreDifferentFolders) {
 }
 
 TEST_F(Listing, AVolumeThatDropsCaseShowsNamesInLowerCase) {
-    Drives.Set('c', {.Root = Native("c"), .Kind = TDriveKind::Fixed, .Label = "SISTEMA",
-                     .CaseSensitive = false, .CasePreserved = false});
+    Drives.Set('c', {.Root = Native("c"),
+                     .Kind = TDriveKind::Fixed,
+                     .Label = "SISTEMA",
+                     .CaseSensitive = false,
+                     .CasePreserved = false});
     MakeDir("c/Foto");
     Start("C:\\Foto");
     EXPECT_FALSE(FormApri->Directs->NamesAsStored());

@@ -8,7 +8,7 @@ namespace {
 
 // Hands out prepared entries, noting the pointer at each.
 class TScriptedSearch : public TFileSearch {
-public:
+  public:
     TScriptedSearch(std::vector<TFindData> entries, int failAfter, std::vector<TCursor>& log)
         : FEntries(std::move(entries)), FFailAfter(failAfter), FLog(log) {}
 
@@ -22,7 +22,7 @@ public:
         return oeSuccess;
     }
 
-private:
+  private:
     std::vector<TFindData> FEntries;
     size_t FNext = 0;
     int FFailAfter;
@@ -57,7 +57,8 @@ int TScriptedFileSystem::FindFirst(const std::string& pattern, std::unique_ptr<T
         std::sort(entries.begin(), entries.end(), byName);
     else if (JpegOrder == TOrder::Descending)
         std::sort(entries.rbegin(), entries.rend(), byName);
-    auto scripted = std::make_unique<TScriptedSearch>(std::move(entries), JpegFailAfter, PointerAtFetch);
+    auto scripted =
+        std::make_unique<TScriptedSearch>(std::move(entries), JpegFailAfter, PointerAtFetch);
     if (const int error = scripted->Next(first))
         return error == oeNoMoreFiles ? oeFileNotFound : error;
     search = std::move(scripted);

@@ -12,7 +12,7 @@
 #include <vector>
 
 class TScriptedFileSystem : public TFileSystem {
-public:
+  public:
     enum class TOrder { AsFound, Ascending, Descending };
 
     explicit TScriptedFileSystem(std::unique_ptr<TFileSystem> inner) : FInner(std::move(inner)) {}
@@ -47,6 +47,6 @@ public:
         return FInner->NativePath(path, native);
     }
 
-private:
+  private:
     std::unique_ptr<TFileSystem> FInner;
 };

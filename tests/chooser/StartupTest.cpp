@@ -24,7 +24,8 @@ TEST_F(Chooser, StartsOnTheCurrentFolderWithItsOwnEntrySelectedAndNoHint) {
     EXPECT_EQ(FormApri->Files->Directory(), "C:\\foto");
     TDirectoryListBox* dirs = FormApri->Directs;
     EXPECT_EQ(dirs->Directory(), "C:\\foto");
-    EXPECT_EQ(Names(dirs->Items()), (std::vector<std::string>{"C:\\", "foto", "Autunno", "estate"}));
+    EXPECT_EQ(Names(dirs->Items()),
+              (std::vector<std::string>{"C:\\", "foto", "Autunno", "estate"}));
     EXPECT_EQ(dirs->PathCount(), 2);
     EXPECT_EQ(dirs->ItemIndex(), 1);
     EXPECT_EQ(dirs->EntryPicture(0), TFilePicture::OpenFolder);
@@ -85,8 +86,8 @@ TEST_F(Chooser, DriveBoxListsEveryDriveWithLabelOrNetworkNameInLowerCase) {
     EXPECT_EQ(Names(box->Items()),
               (std::vector<std::string>{"c: [sistema]", "d: [dati]", "e: []", "m: [archivio]",
                                         "n: //nas/foto", "r:", "t: [temp&co]"}));
-    const TDriveKind kinds[] = {TDriveKind::Fixed,  TDriveKind::Fixed,     TDriveKind::CDRom,
-                                TDriveKind::Remote, TDriveKind::Remote,    TDriveKind::Removable,
+    const TDriveKind kinds[] = {TDriveKind::Fixed,  TDriveKind::Fixed,  TDriveKind::CDRom,
+                                TDriveKind::Remote, TDriveKind::Remote, TDriveKind::Removable,
                                 TDriveKind::RamDisk};
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(box->ItemKind(i), kinds[i]) << i;
@@ -126,7 +127,8 @@ TEST_F(Chooser, ControlsStandWhereTheDesignPutsThem) {
     for (const TDesignRow& row : rows) {
         auto* c = FindControl<TControl>(FormApri, row.name);
         ASSERT_NE(c, nullptr) << row.name;
-        EXPECT_EQ(c->BoundsRect(), Rect(row.left, row.top, row.left + row.width, row.top + row.height))
+        EXPECT_EQ(c->BoundsRect(),
+                  Rect(row.left, row.top, row.left + row.width, row.top + row.height))
             << row.name;
         const QRect g = c->Widget()->geometry();
         EXPECT_EQ(g, QRect(row.left, row.top, row.width, row.height)) << row.name;
@@ -156,8 +158,9 @@ TEST_F(Chooser, ControlsStandWhereTheDesignPutsThem) {
         order.push_back(FormApri->ActiveControl());
         H->Key(VK_TAB);
     }
-    EXPECT_EQ(order, (std::vector<TControl*>{FormApri->Drives, FormApri->Directs, FormApri->BtnApri,
-                                             FormApri->BitBtn2, FormApri->Files, FormApri->BitBtn1}));
+    EXPECT_EQ(order,
+              (std::vector<TControl*>{FormApri->Drives, FormApri->Directs, FormApri->BtnApri,
+                                      FormApri->BitBtn2, FormApri->Files, FormApri->BitBtn1}));
 }
 
 TEST_F(Chooser, AboutShowsTheAboutBoxModally) {
@@ -183,17 +186,20 @@ struct TCloseWay {
 TEST_F(Chooser, EveryWayOfClosingEndsTheProgram) {
     const TCloseWay ways[] = {
         {"close button", [](THarness& h) { h.Click(FormApri->BitBtn2); }},
-        {"Alt+C", [](THarness& h) {
+        {"Alt+C",
+         [](THarness& h) {
              // Offscreen windows are never activated by the platform; a window manager would.
              QApplication::setActiveWindow(FormApri->Widget());
              h.Key('C', ssAlt, FormApri->Drives);
              QTest::qWait(250); // a mnemonic presses its button visibly, for 100 ms
          }},
-        {"close box", [](THarness& h) {
+        {"close box",
+         [](THarness& h) {
              FormApri->Widget()->close();
              h.Process();
          }},
-        {"with the viewer open", [](THarness& h) {
+        {"with the viewer open",
+         [](THarness& h) {
              h.Click(FormApri->BtnApri);
              FormApri->Close();
          }},
