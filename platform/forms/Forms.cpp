@@ -103,10 +103,17 @@ TForm::TForm(TComponent* AOwner, std::string DesignResource)
     FTabStop = false;
 }
 
-TForm::~TForm() {
-    FDestroying = true;
+void TForm::BeforeDestruction() {
+    if (FDestroyHandled)
+        return;
+    FDestroyHandled = true;
     if (OnDestroy)
         SafeCall([this] { OnDestroy(this); });
+}
+
+TForm::~TForm() {
+    // OnDestroy ran in BeforeDestruction, while the derived form was still whole.
+    FDestroying = true;
     if (Application)
         Application->FormDestroyed(this);
     DestroyComponents();

@@ -22,6 +22,8 @@ public:
     // DesignResource names the stored design (":/app/Direct.form"); empty for none.
     TForm(TComponent* AOwner, std::string DesignResource);
     ~TForm() override;
+    // Runs OnDestroy while the whole form still exists.
+    void BeforeDestruction() override;
 
     // Reads the design, binds fields and handlers, then runs OnCreate. Called once by
     // TApplication::CreateForm after the global reference is set.
@@ -109,6 +111,7 @@ private:
     bool FShownOnce = false;
     bool FChildrenCreated = false;
     bool FDestroying = false;
+    bool FDestroyHandled = false;
     int FDesignClientWidth = -1, FDesignClientHeight = -1;
 };
 
@@ -140,6 +143,7 @@ public:
             form->InitializeForm();
         } catch (...) {
             Reference = nullptr;
+            form->BeforeDestruction();
             delete form;
             throw;
         }

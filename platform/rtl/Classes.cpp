@@ -18,6 +18,7 @@ TComponent::~TComponent() {
 void TComponent::DestroyComponents() {
     while (!FComponents.empty()) {
         TComponent* c = FComponents.back();
+        c->BeforeDestruction();
         delete c; // removes itself from FComponents
     }
 }

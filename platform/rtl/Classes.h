@@ -43,8 +43,11 @@ public:
     TComponent* Components(int i) const { return FComponents.at(static_cast<size_t>(i)); }
     TComponent* FindComponent(const std::string& name) const;
 
-    // Frees the components this one owns, newest first.
+    // Frees the components this one owns, newest first, each told first.
     void DestroyComponents();
+    // Runs while the component is still whole, just before its owner deletes it: the place
+    // for work that calls into a derived class (a form's destroy handler).
+    virtual void BeforeDestruction() {}
 
     // Reading a stored design: one property, or one event bound to a named handler. Both
     // raise for a name the component does not know.

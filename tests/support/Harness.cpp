@@ -99,7 +99,9 @@ void THarness::DoubleClick(TControl* c, int x, int y) {
     QWidget* w = c->Widget();
     const QPoint p = PointIn(c, x, y);
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p);
+    // Qt's test double-click is the second press alone; the user's finger comes up again.
     QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, p);
     Process();
 }
 

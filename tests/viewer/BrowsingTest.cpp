@@ -84,25 +84,28 @@ TEST_F(Browsing, EmptyFolderGivesTheNoticeAtEveryStep) {
 TEST_F(Browsing, SlideshowStartsAfterTheDialogTicksEachIntervalAndWraps) {
     Start({"a.jpg", "b.jpg", "c.jpg"});
     Apri();
+    h->Click(FormImages->TBtnAvanti);
     h->Click(FormImages->BtnPlay);
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(FormImages->Timer1->Enabled());
-    EXPECT_TRUE(FormImages->Active()); // closing the dialog does not re-enter the viewer
-    h->Advance(999);
-    EXPECT_EQ(Info(), InfoFor(1, "a.jpg"));
-    h->Advance(1);
+    // Closing the dialog does not re-enter the viewer: the show goes on from b.
+    EXPECT_TRUE(FormImages->Active());
     EXPECT_EQ(Info(), InfoFor(2, "b.jpg"));
-    h->Advance(1000);
+    h->Advance(999);
+    EXPECT_EQ(Info(), InfoFor(2, "b.jpg"));
+    h->Advance(1);
     EXPECT_EQ(Info(), InfoFor(3, "c.jpg"));
     h->Advance(1000);
     EXPECT_EQ(Info(), InfoFor(1, "a.jpg"));
+    h->Advance(1000);
+    EXPECT_EQ(Info(), InfoFor(2, "b.jpg"));
 
     // Off: no dialog, no further tick.
     h->Click(FormImages->BtnPlay);
     EXPECT_EQ(dialogs, 1);
     EXPECT_FALSE(FormImages->Timer1->Enabled());
     h->Advance(5000);
-    EXPECT_EQ(Info(), InfoFor(1, "a.jpg"));
+    EXPECT_EQ(Info(), InfoFor(2, "b.jpg"));
     EXPECT_TRUE(h->Boxes.empty());
 }
 
@@ -157,6 +160,38 @@ TEST_F(Browsing, ErrorsDuringTheSlideshowAreReportedOncePerTick) {
     h->Advance(1000);
     EXPECT_EQ(Info(), InfoFor(3, "c.jpg"));
     EXPECT_EQ(h->Boxes.size(), 1u);
+}
+
+TEST_F(Browsing, ChooserMovedToASmallerFolderDuringTheSlideshow) {
+    dir.MakeDir("sub");
+    dir.Write("sub/x.jpg", MakeJpeg(8, 8));
+    Start({"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
+    Apri();
+    h->Click(FormImages->TBtnAvanti); // position 1
+    h->Click(FormImages->BtnPlay);
+    // Back to the chooser, a press over the folder list links the file list, and the user
+    // opens the subfolder, which holds one picture.
+    h->Click(FormImages->TBtnDirs);
+    h->Click(FormApri->Directs);
+    TDirectoryListBox* dirs = FormApri->Directs;
+    dirs->SetDirectory(dirs->GetItemPath(dirs->Items()->Count() - 1));
+    ASSERT_EQ(FormApri->Files->Items()->Count(), 1);
+    h->Boxes.clear();
+    // The position is past the new count, so the tick never wraps: old names are looked up
+    // in the new folder, then the positions run past the end of the names.
+    h->Advance(5000);
+    EXPECT_EQ(h->BoxTexts(), (std::vector<std::string>{
+                                 "Cannot open file c.jpg.", "Cannot open file d.jpg.",
+                                 "Cannot open file e.jpg.", "List index out of bounds (5)",
+                                 "List index out of bounds (6)"}));
+    EXPECT_EQ(CurrentIndex, 6);
+    // Entering the viewer again starts over at the first position; with one file listed now,
+    // "Successiva" wraps straight back to it, and the old first name is not in this folder.
+    h->Boxes.clear();
+    h->Click(FormImages->TBtnAvanti);
+    EXPECT_EQ(CurrentIndex, 0);
+    EXPECT_EQ(h->BoxTexts(), (std::vector<std::string>{"Cannot open file a.jpg.",
+                                                       "Cannot open file a.jpg."}));
 }
 
 } // namespace
