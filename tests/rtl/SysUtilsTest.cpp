@@ -35,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ConvCase{"-2147483649", false, 0}, ConvCase{"99999999999999999999", false, 0},
                       ConvCase{"", false, 0}, ConvCase{"abc", false, 0}, ConvCase{"1.5", false, 0},
                       ConvCase{"5 ", false, 0}, ConvCase{"-", false, 0}, ConvCase{"  ", false, 0},
-                      ConvCase{"1x", false, 0}, ConvCase{"\t5", false, 0}));
+                      ConvCase{"1x", false, 0}, ConvCase{"\t5", false, 0}),
+    [](const ::testing::TestParamInfo<ConvCase>& info) {
+        return "Case" + std::to_string(info.index);
+    });
 
 TEST(InOutError, MessagesFollowTheRunTimeTable) {
     const std::pair<int, const char*> table[] = {
