@@ -26,7 +26,7 @@ TDirectoryListBox::~TDirectoryListBox() {
 void TDirectoryListBox::CreateWnd() {
     // The folder is normally the current directory; reading it relative keeps long paths in.
     const bool current = SameFolder(GetCurrentDir(), FDirectory);
-    Show(FDirectory, ReadEntries(FDirectory, current ? "*" : JoinFolder(FDirectory, "*")));
+    ShowEntries(FDirectory, ReadEntries(FDirectory, current ? "*" : JoinFolder(FDirectory, "*")));
 }
 
 TDirectoryListBox::TEntries TDirectoryListBox::ReadEntries(const std::string& folder,
@@ -69,7 +69,7 @@ TDirectoryListBox::TEntries TDirectoryListBox::ReadEntries(const std::string& fo
     return entries;
 }
 
-void TDirectoryListBox::Show(std::string folder, TEntries entries) {
+void TDirectoryListBox::ShowEntries(std::string folder, TEntries entries) {
     FDirectory = std::move(folder);
     FItems.Assign(std::move(entries.Names));
     FInfo = std::move(entries.Info);
@@ -92,7 +92,7 @@ void TDirectoryListBox::ChangeTo(const std::string& target) {
         SetCurrentDir(before);
         throw;
     }
-    Show(std::move(folder), std::move(entries));
+    ShowEntries(std::move(folder), std::move(entries));
     if (FFileList)
         FFileList->SetDirectory(FDirectory);
     if (OnChange)

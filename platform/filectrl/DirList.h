@@ -72,7 +72,7 @@ class TDirectoryListBox : public TCustomListBox {
     // Enters `target` (a folder, or a bare drive) and shows it; on failure the current
     // directory goes back to where it was.
     void ChangeTo(const std::string& target);
-    void Show(std::string folder, TEntries entries);
+    void ShowEntries(std::string folder, TEntries entries);
 
     std::string FDirectory;
     std::vector<TEntry> FInfo;
