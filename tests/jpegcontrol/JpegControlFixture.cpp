@@ -2,6 +2,14 @@
 
 #include <QWidget>
 
+#include <cstdlib>
+
+namespace {
+// Qt holds a window's repaint back by a 5 ms timer; with 0 the repaint a change asked for
+// happens within the next few rounds of the event loop, however busy the machine is.
+const bool RepaintAtOnce = [] { return ::setenv("QT_QPA_UPDATE_IDLE_TIME", "0", 0) == 0; }();
+} // namespace
+
 TJpegForm::TJpegForm(TComponent* Owner) : TForm(Owner, "") {
     SetBounds(0, 0, 300, 200);
     Immagine = new TCountingJpeg(this);
@@ -33,8 +41,10 @@ void JpegControl::Show(const std::string& name) {
 }
 
 int JpegControl::Settle() {
+    EXPECT_TRUE(RepaintAtOnce);
     const int before = Image->Paints;
-    H.Process();
+    for (int round = 0; round < 4; ++round)
+        H.Process();
     return Image->Paints - before;
 }
 
