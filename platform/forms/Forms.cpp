@@ -580,7 +580,11 @@ char* gArgv[] = {gArg0, nullptr};
 
 void FatalMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& msg) {
     if (type == QtFatalMsg) {
-        std::fprintf(stderr, "ZRVImmag: cannot start: %s\n", msg.toLocal8Bit().constData());
+        const char* display = std::getenv("DISPLAY");
+        if (msg.contains("platform plugin") && display && *display)
+            std::fprintf(stderr, "ZRVImmag: cannot open the display \"%s\".\n", display);
+        else
+            std::fprintf(stderr, "ZRVImmag: cannot start: %s\n", msg.toLocal8Bit().constData());
         std::_Exit(1);
     }
     if (type == QtCriticalMsg)
