@@ -24,7 +24,7 @@ void Decode(TJPEGImage& jpeg, int width, int height) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Small pictures only: a big header would only measure the machine.
     static const bool limited = [] {
-        SetGraphicMemoryLimit(48u << 20);
+        SetGraphicMemoryLimit(8u << 20);
         return true;
     }();
     (void)limited;
