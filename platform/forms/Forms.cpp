@@ -39,6 +39,8 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         const auto t = event->type();
+        if ((t == QEvent::MouseButtonPress || t == QEvent::KeyPress) && Application)
+            Application->UserInput();
         if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) &&
             watched->isWidgetType()) {
             TForm* form = FormOfWidget(static_cast<QWidget*>(watched));
@@ -68,6 +70,11 @@ public:
     }
 
 protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::WindowActivate && Application)
+            Application->WindowSystemActivated(FForm);
+        return QWidget::event(e);
+    }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         SafeCall([this] { FForm->Close(); });
@@ -356,6 +363,8 @@ void TForm::Show() {
 
 void TForm::BringToFront() {
     Widget()->raise();
+    if (Application)
+        Application->ActivationRequested(this);
     Widget()->activateWindow();
 }
 
@@ -483,8 +492,10 @@ TModalResult TForm::ShowModal() {
     FModal = false;
     Application->LeaveModal();
     Application->RestoreActiveForm(previous);
-    if (previous && previous->WidgetMade())
+    if (previous && previous->WidgetMade()) {
+        Application->ActivationRequested(previous);
         previous->Widget()->activateWindow();
+    }
     return result;
 }
 
@@ -629,6 +640,7 @@ void TApplication::FormCreated(TForm* form) {
 }
 
 void TApplication::FormDestroyed(TForm* form) {
+    FRequested.erase(form);
     FForms.erase(std::remove(FForms.begin(), FForms.end(), form), FForms.end());
     if (FMainForm == form)
         FMainForm = nullptr;
@@ -668,6 +680,19 @@ void TApplication::ActivateForm(TForm* form) {
     FActiveForm = form;
     if (form->OnActivate)
         SafeCall([form] { form->OnActivate(form); });
+}
+
+void TApplication::LeaveModal() {
+    --FModalLevel;
+    FAfterModal = true;
+}
+
+void TApplication::WindowSystemActivated(TForm* form) {
+    if (FRequested.erase(form) != 0)
+        return;
+    if (FModalLevel > 0 || FAfterModal)
+        return;
+    ActivateForm(form);
 }
 
 void TApplication::HandleException(std::exception_ptr e) {
@@ -731,8 +756,10 @@ void MessageBox(const std::string& Text, const std::string& Caption, TMsgBoxIcon
         Application->LeaveModal();
         Application->RestoreActiveForm(previous);
     }
-    if (previous && previous->WidgetMade())
+    if (previous && previous->WidgetMade()) {
+        Application->ActivationRequested(previous);
         previous->Widget()->activateWindow();
+    }
 }
 
 // --- TScreen ---

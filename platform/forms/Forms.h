@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
@@ -179,7 +180,14 @@ public:
 
     // Layer internals.
     void EnterModal() { ++FModalLevel; }
-    void LeaveModal() { --FModalLevel; }
+    void LeaveModal();
+    // The window system activated a form's window: counts as entering it, unless it only
+    // follows a modal box closing (the window system then picks a window of its own).
+    void WindowSystemActivated(TForm* form);
+    void UserInput() { FAfterModal = false; }
+    // The layer asked the window system to activate the form's window; the activation that
+    // comes back is its echo, not the user's.
+    void ActivationRequested(TForm* form) { FRequested.insert(form); }
     void FormDestroyed(TForm* form);
 
 private:
@@ -189,6 +197,8 @@ private:
     TForm* FActiveForm = nullptr;
     bool FTerminated = false;
     bool FRunning = false;
+    bool FAfterModal = false;
+    std::set<TForm*> FRequested;
     int FModalLevel = 0;
     std::vector<TForm*> FForms;
 };
