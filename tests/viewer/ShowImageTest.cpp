@@ -57,6 +57,8 @@ TEST_F(Viewer, FitsThePictureByHeaderSizeAndOuterWindowSize) {
         {100, 200, 1032, 747, 328, 657},   // Round(328.5) goes to the even 328
         {200, 100, 1033, 746, 983, 492},   // Round(491.5) goes to the even 492
         {1, 1400, 1032, 746, 0, 656},      // A / r below 0.5: nothing of it shows
+        {1600, 1200, 120, 80, 0, 0},       // A below zero: sizes below zero become zero
+        {200, 100, 40, 300, 0, 0},         // outer width below 50: likewise
     };
     Start();
     for (const auto& c : cases) {
