@@ -196,8 +196,11 @@ struct TRowWriter {
     bool Inverted = false;
     bool Gray = false;
 
+    // Rows written by some pass so far: the ones below stay to be whitened.
+    JDIMENSION Reached = 0;
+
     // Reads the pass's rows top to bottom, one per call. Runs inside Protect.
-    void Run(jpeg_decompress_struct& info) const {
+    void Run(jpeg_decompress_struct& info) {
         while (info.output_scanline < info.output_height) {
             const JDIMENSION y = info.output_scanline;
             uint8_t* target = Top + Step * static_cast<ptrdiff_t>(y);
@@ -206,6 +209,7 @@ struct TRowWriter {
                 break;
             if (CmykRow)
                 CmykToBgr(CmykRow, target, info.output_width, Inverted, Gray);
+            Reached = std::max(Reached, y + 1);
         }
     }
 };
@@ -315,8 +319,9 @@ TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptio
         return fault;
     }
     const int expected = quantize ? 1 : cmyk ? 4 : 3;
+    // Every row is written or whitened below, so the bitmap skips its white fill.
     if (info.output_components != expected ||
-        !Bitmap.TrySetSize(format, out.OutputWidth, out.OutputHeight)) {
+        !Bitmap.TrySetSize(format, out.OutputWidth, out.OutputHeight, false)) {
         out.Fault = TJPEGFault::OutOfMemory;
         return out;
     }
@@ -326,6 +331,7 @@ TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptio
     if (cmyk) {
         cmykRow.reset(new (std::nothrow) JSAMPLE[size_t(info.output_width) * 4]);
         if (!cmykRow) {
+            Bitmap.WhitenRows(0, out.OutputHeight);
             out.Fault = TJPEGFault::OutOfMemory;
             return out;
         }
@@ -340,6 +346,7 @@ TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptio
     writer.Gray = Options.GrayScale;
 
     auto fail = [&] {
+        Bitmap.WhitenRows(int(writer.Reached), out.OutputHeight);
         TJPEGOutcome fault = s.Fault();
         fault.OutputWidth = out.OutputWidth;
         fault.OutputHeight = out.OutputHeight;
@@ -392,6 +399,7 @@ TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptio
     });
     if (!ok)
         return fail();
+    Bitmap.WhitenRows(int(writer.Reached), out.OutputHeight);
     Bitmap.MarkChanged();
     return out;
 }

@@ -54,9 +54,14 @@ std::string MakePhoto(int width, int height, bool progressive, unsigned seed) {
 }
 
 uint64_t BareDecode(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in),
-                                           std::istreambuf_iterator<char>()};
+    std::vector<unsigned char> bytes;
+    if (FILE* in = std::fopen(path.c_str(), "rb")) {
+        std::fseek(in, 0, SEEK_END);
+        bytes.resize(size_t(std::ftell(in)));
+        std::fseek(in, 0, SEEK_SET);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+        std::fclose(in);
+    }
     jpeg_decompress_struct d;
     jpeg_error_mgr e;
     d.err = jpeg_std_error(&e);

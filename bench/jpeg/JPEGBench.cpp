@@ -156,6 +156,30 @@ void BM_Ratios(benchmark::State& state) {
     state.counters["RepaintShareOfDecode"] = Median(repaint) / Median(bare);
 }
 
+// Where the time of load and first paint goes: load and hand over, decode, scale and draw.
+void BM_Phases(benchmark::State& state) {
+    TShownPicture shown;
+    TJPEGImage loaded;
+    std::vector<double> load, decode, paint;
+    for (auto _ : state) {
+        for (int round = 0; round < 7; ++round) {
+            double t = NowMs();
+            loaded.LoadFromFile(Photo());
+            shown.Control.Picture()->Assign(&loaded);
+            load.push_back(NowMs() - t);
+            t = NowMs();
+            dynamic_cast<TJPEGImage*>(shown.Control.Picture()->Graphic())->DIBNeeded();
+            decode.push_back(NowMs() - t);
+            t = NowMs();
+            shown.Paint();
+            paint.push_back(NowMs() - t);
+        }
+    }
+    state.counters["LoadMs"] = Median(load);
+    state.counters["DecodeMs"] = Median(decode);
+    state.counters["FirstPaintMs"] = Median(paint);
+}
+
 // A progressive file whose last scan repeats 600 times: how long until the clear error.
 void BM_ManyScansFailFast(benchmark::State& state) {
     const std::string path = MakePhoto(2000, 1500, true, 3);
@@ -222,6 +246,7 @@ BENCHMARK(BM_LoadAndFirstPaint)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
 // Argument 1: the same photograph, progressive.
 BENCHMARK(BM_Ratios)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Phases)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyScansFailFast)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HugeHeaderRefused)->Unit(benchmark::kMillisecond);
 

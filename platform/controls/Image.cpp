@@ -71,11 +71,10 @@ TRect TImage::DestRect() const {
 
 void TImage::PictureChanged(TObject*) {
     TGraphic* g = FPicture->Graphic();
-    if (g != FCachedGraphic) {
-        // Another graphic: the pixels scaled for the previous one go at once.
+    // The scaled pixels of another graphic are never drawn (the cache knows its bitmap);
+    // their buffer is kept for the next picture of the same size.
+    if (!g)
         FStretchCache.Clear();
-        FCachedGraphic = g;
-    }
     FOpaque =
         g && !g->Transparent() && (FStretch || (g->Width() >= Width() && g->Height() >= Height()));
     if (WidgetMade())

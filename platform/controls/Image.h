@@ -44,5 +44,4 @@ class TImage : public TGraphicControl {
     bool FCenter = false;
     bool FOpaque = false;
     TStretchCache FStretchCache;
-    const TGraphic* FCachedGraphic = nullptr;
 };

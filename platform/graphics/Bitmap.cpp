@@ -3,6 +3,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -46,7 +47,7 @@ size_t TBitmap::RowBytesFor(TPixelFormat Format, int Width) {
     return (bytes + 3) & ~size_t{3};
 }
 
-bool TBitmap::TrySetSize(TPixelFormat Format, int Width, int Height) {
+bool TBitmap::TrySetSize(TPixelFormat Format, int Width, int Height, bool White) {
     FBits.reset();
     FWidth = FHeight = 0;
     FRowBytes = 0;
@@ -63,8 +64,7 @@ bool TBitmap::TrySetSize(TPixelFormat Format, int Width, int Height) {
     uint8_t* bits = new (std::nothrow) uint8_t[total];
     if (!bits)
         return false;
-    // Rows nobody writes show white; the padding at the end of each row stays zero.
-    std::memset(bits, 0xFF, total);
+    // The padding at the end of each row stays zero.
     const size_t used = static_cast<size_t>(Width) * (Format == TPixelFormat::pf8bit ? 1 : 3);
     if (used < rowBytes)
         for (size_t y = 0; y < static_cast<size_t>(Height); ++y)
@@ -73,7 +73,19 @@ bool TBitmap::TrySetSize(TPixelFormat Format, int Width, int Height) {
     FWidth = Width;
     FHeight = Height;
     FRowBytes = rowBytes;
+    // Rows nobody writes show white.
+    if (White)
+        WhitenRows(0, Height);
     return true;
+}
+
+void TBitmap::WhitenRows(int From, int To) {
+    From = std::max(From, 0);
+    To = std::min(To, FHeight);
+    const size_t used =
+        static_cast<size_t>(FWidth) * (FPixelFormat == TPixelFormat::pf8bit ? 1 : 3);
+    for (int y = From; y < To; ++y)
+        std::memset(ScanLine(y), 0xFF, used);
 }
 
 void TBitmap::SetSize(TPixelFormat Format, int Width, int Height) {

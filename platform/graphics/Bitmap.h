@@ -28,8 +28,12 @@ class TBitmap : public TGraphic {
     // Makes the bitmap Width x Height pixels of the given format, all white. Raises
     // EOutOfMemory when the pixels would pass the graphics memory limit or cannot be had.
     void SetSize(TPixelFormat Format, int Width, int Height);
-    // The same without raising: false leaves the bitmap empty.
-    bool TrySetSize(TPixelFormat Format, int Width, int Height);
+    // The same without raising: false leaves the bitmap empty. With White false the pixels
+    // are left for the caller, who writes every row or whitens the rest (a decoder, which
+    // would otherwise pay for writing each pixel twice).
+    bool TrySetSize(TPixelFormat Format, int Width, int Height, bool White = true);
+    // Makes rows From to To - 1 white.
+    void WhitenRows(int From, int To);
 
     // Row Y from the top. The writable form marks the pixels as changed.
     uint8_t* ScanLine(int Y);

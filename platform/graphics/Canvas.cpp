@@ -72,6 +72,10 @@ void StretchNearest(const TBitmap& bitmap, const TRect& dest, const TRect& vis, 
         const int64_t sx = Nearest(int64_t(vis.Left) - dest.Left + x, bitmap.Width(), dw);
         column[static_cast<size_t>(x)] = static_cast<size_t>(sx) * (eight ? 1 : 3);
     }
+    // Columns whose pixel can be read as four bytes without passing the row's end.
+    int wide = vw;
+    while (wide > 0 && column[size_t(wide - 1)] + 4 > bitmap.RowBytes())
+        --wide;
     int64_t previous = -1;
     for (int y = 0; y < vh; ++y) {
         const int64_t sy = Nearest(int64_t(vis.Top) - dest.Top + y, bitmap.Height(), dh);
@@ -86,7 +90,13 @@ void StretchNearest(const TBitmap& bitmap, const TRect& dest, const TRect& vis, 
             for (int x = 0; x < vw; ++x)
                 row[x] = table[src[column[size_t(x)]]];
         } else {
-            for (int x = 0; x < vw; ++x) {
+            // Blue, green, red and one byte more, little-endian: 0x??RRGGBB.
+            for (int x = 0; x < wide; ++x) {
+                uint32_t v;
+                std::memcpy(&v, src + column[size_t(x)], 4);
+                row[x] = v | 0xFF000000u;
+            }
+            for (int x = wide; x < vw; ++x) {
                 const uint8_t* p = src + column[size_t(x)];
                 row[x] = Pack(p[2], p[1], p[0]);
             }
@@ -167,8 +177,11 @@ void TCanvas::StretchBlt(const TRect& Dest, const TBitmap& Bitmap) {
     TStretchCache::TData& c = *FCache->FData;
     if (c.Pixels.isNull() || c.Stamp != Bitmap.Stamp() || !(c.Dest == Dest) ||
         !(c.Visible == vis) || c.Halftone != halftone) {
+        // A buffer of the right size is reused: a fresh one costs its page faults again.
+        QImage pixels = std::move(c.Pixels);
         c = TStretchCache::TData{};
-        QImage pixels(vis.Right - vis.Left, vis.Bottom - vis.Top, QImage::Format_RGB32);
+        if (pixels.width() != vis.Right - vis.Left || pixels.height() != vis.Bottom - vis.Top)
+            pixels = QImage(vis.Right - vis.Left, vis.Bottom - vis.Top, QImage::Format_RGB32);
         if (pixels.isNull())
             return;
         if (halftone)
