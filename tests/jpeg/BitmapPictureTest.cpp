@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -34,6 +35,18 @@ TEST(Bitmap, RowsAreAlignedBottomUpAndWhite) {
             for (size_t i = 0; i < c.RowBytes; ++i)
                 EXPECT_EQ(b.ScanLine(y)[i], i < c.Used ? 0xFF : 0x00) << y << "," << i;
     }
+}
+
+// A decoder sizes the bitmap without the white fill and whitens what it did not reach.
+TEST(Bitmap, WhitenRowsCoversOnlyThePixelsOfThoseRows) {
+    TBitmap b;
+    ASSERT_TRUE(b.TrySetSize(TPixelFormat::pf24bit, 3, 4, false));
+    for (int y = 0; y < 4; ++y)
+        std::fill_n(b.ScanLine(y), 9, uint8_t(y));
+    b.WhitenRows(2, 9);
+    for (int y = 0; y < 4; ++y)
+        for (size_t i = 0; i < b.RowBytes(); ++i)
+            EXPECT_EQ(b.ScanLine(y)[i], i >= 9 ? 0 : y >= 2 ? 0xFF : y) << y << "," << i;
 }
 
 TEST(Bitmap, SizeBeyondTheMemoryLimitIsRefused) {
