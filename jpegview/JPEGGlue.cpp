@@ -272,6 +272,9 @@ TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptio
     const bool cmyk = info.out_color_space == JCS_CMYK;
     if (Options.GrayScale && !cmyk)
         info.out_color_space = JCS_GRAYSCALE;
+    // Two components, or five: asked for RGB, libjpeg refuses them with its own error.
+    if (info.out_color_space == JCS_UNKNOWN)
+        info.out_color_space = JCS_RGB;
     const bool quantize = !cmyk && (Options.EightBit || info.out_color_space == JCS_GRAYSCALE);
     if (quantize) {
         info.quantize_colors = TRUE;
@@ -318,10 +321,13 @@ TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptio
         fault.OutputHeight = out.OutputHeight;
         return fault;
     }
-    const int expected = quantize ? 1 : cmyk ? 4 : 3;
+    if (info.output_components != (quantize ? 1 : cmyk ? 4 : 3)) {
+        out.Fault = TJPEGFault::Library;
+        out.Code = JERR_CONVERSION_NOTIMPL;
+        return out;
+    }
     // Every row is written or whitened below, so the bitmap skips its white fill.
-    if (info.output_components != expected ||
-        !Bitmap.TrySetSize(format, out.OutputWidth, out.OutputHeight, false)) {
+    if (!Bitmap.TrySetSize(format, out.OutputWidth, out.OutputHeight, false)) {
         out.Fault = TJPEGFault::OutOfMemory;
         return out;
     }

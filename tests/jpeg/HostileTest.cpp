@@ -40,6 +40,7 @@ TEST(Hostile, ErrorsInTheProgramsWords) {
         {"many-scans.jpg", true, "JPEG image has too many scans"},
         {"cut-in-table.jpg", false, "JPEG error #8"}, // a bogus Huffman table
         {"not-a-jpeg.jpg", false, "JPEG error #53"},
+        {"two-components.jpg", false, "JPEG error #27"}, // no conversion to RGB
         {"header-only.jpg", false, "JPEG error #59"}, // no image before the end
         {"truncated.jpg", false, ""},
     };
