@@ -62,3 +62,7 @@ QImage JpegControl::Grab() {
 TJPEGImage* JpegControl::Shown() const {
     return dynamic_cast<TJPEGImage*>(Image->Picture()->Graphic());
 }
+
+// fontconfig, which Qt loads to find fonts, keeps a cache it never frees; under the leak
+// checker (-DPICTAVO_SANITIZE=ON) that is not this program's leak to report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
