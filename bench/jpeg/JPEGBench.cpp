@@ -56,8 +56,12 @@ double Median(std::vector<double> v) {
 
 // Peak memory while the viewer shows the photo, then loads and shows a second one: the
 // loader's bytes, the shown graphic's bytes and bitmap, the stretched screen pixels.
+// Argument 1: progressive photographs, for which libjpeg itself holds every coefficient of
+// the image while it decodes.
 void BM_ShowMemory(benchmark::State& state) {
-    const std::string second = MakePhoto(PhotoWidth, PhotoHeight, false, 2);
+    const bool progressive = state.range(0) != 0;
+    const std::string first = progressive ? MakePhoto(PhotoWidth, PhotoHeight, true, 1) : Photo();
+    const std::string second = MakePhoto(PhotoWidth, PhotoHeight, progressive, 2);
     double peak = 0, budget = 0;
     for (auto _ : state) {
         ResetPeak();
@@ -65,7 +69,7 @@ void BM_ShowMemory(benchmark::State& state) {
         {
             TJPEGImage loaded;
             TShownPicture shown;
-            for (const std::string& path : {Photo(), second}) {
+            for (const std::string& path : {first, second}) {
                 loaded.LoadFromFile(path);
                 shown.Control.Picture()->Assign(&loaded);
                 shown.Paint();
@@ -74,11 +78,11 @@ void BM_ShowMemory(benchmark::State& state) {
         peak = double(PeakResidentBytes() - before) / MiB;
         const double bitmap =
             double(TBitmap::RowBytesFor(TPixelFormat::pf24bit, PhotoWidth)) * PhotoHeight / MiB;
-        budget = bitmap + 2 * double(std::max(FileBytes(Photo()), FileBytes(second))) / MiB + 60;
+        budget = bitmap + 2 * double(std::max(FileBytes(first), FileBytes(second))) / MiB + 60;
     }
     state.counters["PeakMiB"] = peak;
     state.counters["BudgetMiB"] = budget;
-    state.counters["FileMiB"] = double(FileBytes(Photo())) / MiB;
+    state.counters["FileMiB"] = double(FileBytes(first)) / MiB;
 }
 
 // Browsing: memory after the first few pictures and after a thousand.
@@ -240,7 +244,7 @@ void BM_HugeHeaderRefused(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ShowMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Browse1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLibjpegDecode)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_LoadAndFirstPaint)->Unit(benchmark::kMillisecond)->MinTime(2);
