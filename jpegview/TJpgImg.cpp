@@ -1,6 +1,5 @@
 #include "jpegview/TJpgImg.h"
 
-#include "platform/forms/Design.h"
 #include "platform/rtl/SysUtils.h"
 
 template <class T> void TJPEGProperties::Set(T& field, T value, uint8_t code) {
@@ -138,8 +137,4 @@ void TFEJpeg::SetDesignProperty(const std::string& Name, const TDesignValue& Val
         FJPEGProperties->ReadDesign(Value);
     else
         TImage::SetDesignProperty(Name, Value);
-}
-
-void RegisterJpegControls() {
-    RegisterComponentClass<TFEJpeg>("TFEJpeg");
 }

@@ -70,6 +70,3 @@ class TFEJpeg : public TImage {
     std::unique_ptr<TJPEGProperties> FJPEGProperties;
     TNotifyEvent FPrevPictureChange;
 };
-
-// Makes TFEJpeg known to stored designs.
-void RegisterJpegControls();
