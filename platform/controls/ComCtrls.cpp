@@ -143,8 +143,6 @@ void TToolButton::SetImageIndex(int value) {
     ApplyGlyph();
 }
 
-void TToolButton::SetEnabled(bool value) { TControl::SetEnabled(value); }
-
 void TToolButton::ApplyGlyph() {
     auto* b = dynamic_cast<QToolButton*>(Widget());
     if (!b)
@@ -159,8 +157,6 @@ void TToolButton::ApplyGlyph() {
     b->setIcon(QIcon(images->Glyph(FImageIndex)));
     b->setIconSize(QSize(images->Width(), images->Height()));
 }
-
-void TToolButton::Click() { TControl::Click(); }
 
 void TToolButton::SetDesignProperty(const std::string& Name, const TDesignValue& Value) {
     if (Name == "Style") {

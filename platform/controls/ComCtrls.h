@@ -43,9 +43,7 @@ public:
     void SetDown(bool value);
     int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int value);
-    void SetEnabled(bool value) override;
     void SetParent(TWinControl* AParent) override;
-    void Click() override;
     void SetDesignProperty(const std::string& Name, const TDesignValue& Value) override;
 
     // Layer internal: the glyph from the toolbar's image list.

@@ -4,22 +4,25 @@
 
 #include <QPixmap>
 
+TImageList::TImageList(TComponent* AOwner) : TComponent(AOwner) {}
+
+TImageList::~TImageList() = default;
+
 int TImageList::Count() const {
-    const QPixmap all(QString::fromStdString(FStrip));
-    return all.isNull() || FWidth <= 0 ? 0 : all.width() / FWidth;
+    return !FStrip || FWidth <= 0 ? 0 : FStrip->width() / FWidth;
 }
 
 void TImageList::LoadStrip(const std::string& resource) {
-    if (QPixmap(QString::fromStdString(resource)).isNull())
+    auto strip = std::make_unique<QPixmap>(QString::fromStdString(resource));
+    if (strip->isNull())
         throw EInvalidGraphic("Picture " + resource + " not found");
-    FStrip = resource;
+    FStrip = std::move(strip);
 }
 
 QPixmap TImageList::Glyph(int index) const {
     if (index < 0 || index >= Count())
         return QPixmap();
-    const QPixmap all(QString::fromStdString(FStrip));
-    return all.copy(index * FWidth, 0, FWidth, FHeight);
+    return FStrip->copy(index * FWidth, 0, FWidth, FHeight);
 }
 
 void TImageList::SetDesignProperty(const std::string& Name, const TDesignValue& Value) {

@@ -3,13 +3,15 @@
 
 #include "platform/rtl/Classes.h"
 
+#include <memory>
 #include <string>
 
 class QPixmap;
 
 class TImageList : public TComponent {
 public:
-    explicit TImageList(TComponent* AOwner) : TComponent(AOwner) {}
+    explicit TImageList(TComponent* AOwner);
+    ~TImageList() override;
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     int Count() const;
@@ -23,5 +25,5 @@ public:
 private:
     int FWidth = 16;
     int FHeight = 16;
-    std::string FStrip;
+    std::unique_ptr<QPixmap> FStrip; // read once from the resources
 };

@@ -131,11 +131,6 @@ void TButton::SetDesignProperty(const std::string& Name, const TDesignValue& Val
 
 TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner) {}
 
-QWidget* TBitBtn::CreateWidget() {
-    QWidget* w = TButton::CreateWidget();
-    return w;
-}
-
 void TBitBtn::SetKind(TBitBtnKind value) {
     FKind = value;
     if (value == TBitBtnKind::bkOK) {

@@ -60,7 +60,6 @@ public:
     void SetDesignProperty(const std::string& Name, const TDesignValue& Value) override;
 
 protected:
-    QWidget* CreateWidget() override;
     void ApplyGlyph();
     TBitBtnKind FKind = TBitBtnKind::bkCustom;
     std::string FGlyph;

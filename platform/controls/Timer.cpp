@@ -80,7 +80,6 @@ void UseManualClock(TManualClock* clock) { gManual = clock; }
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
 
 TTimer::~TTimer() {
-    CurrentTimerClock()->Stop(this);
     if (gManual)
         gManual->Stop(this);
     RealClock().Forget(this);

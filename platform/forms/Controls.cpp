@@ -36,21 +36,6 @@ TShiftState ToShift(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
     return s;
 }
 
-int ToVirtualKey(int qtKey) {
-    switch (qtKey) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_F4: return VK_F4;
-    default: return qtKey;
-    }
-}
-
 } // namespace
 
 // Routes a widget's events to its control, each through the error guard.
@@ -310,15 +295,17 @@ void TControl::SetCaption(const std::string& value) { FCaption = value; }
 bool TControl::ShowHint() const { return FShowHint; }
 
 void TControl::SetShowHint(bool value) {
-    FShowHint = value;
     FParentShowHint = false;
+    InheritShowHint(value);
+}
+
+void TControl::InheritShowHint(bool value) {
+    FShowHint = value;
+    // Children that take their parent's setting follow it down.
     if (auto* w = dynamic_cast<TWinControl*>(this))
         for (int i = 0; i < w->ControlCount(); ++i)
-            if (w->Controls(i)->FParentShowHint) {
-                bool keep = w->Controls(i)->FParentShowHint;
-                w->Controls(i)->SetShowHint(value);
-                w->Controls(i)->FParentShowHint = keep;
-            }
+            if (TControl* c = w->Controls(i); c->FParentShowHint)
+                c->InheritShowHint(value);
 }
 
 std::string TControl::ActiveHint() const { return FShowHint ? FHint : std::string(); }
@@ -422,15 +409,8 @@ TFont TControl::ReadFont(const TDesignValue& v, TFont f) {
         f.Name = v["Name"].AsString();
     if (v.Has("Height"))
         f.Height = v["Height"].AsInt();
-    if (v.Has("Color")) {
-        const TDesignValue& c = v["Color"];
-        f.Color = c.Kind() == TDesignValue::TKind::Int ? static_cast<TColor>(c.AsInt())
-                                                        : clWindowText;
-        if (c.Kind() == TDesignValue::TKind::String) {
-            const std::string& n = c.AsString();
-            f.Color = n == "clBlue" ? clBlue : n == "clWindowText" ? clWindowText : clBlack;
-        }
-    }
+    if (v.Has("Color"))
+        f.Color = ReadColor(v["Color"]);
     if (v.Has("Style")) {
         f.Style = 0;
         for (const auto& s : v["Style"].AsList()) {
@@ -594,6 +574,29 @@ void TWinControl::AlignControls() {
     place(TAlign::alRight);
     place(TAlign::alClient);
     FAligning = false;
+}
+
+std::vector<TControl*> TWinControl::TabOrderList() const {
+    std::vector<TControl*> order;
+    for (TControl* c : TabList()) {
+        order.push_back(c);
+        if (auto* wc = dynamic_cast<const TWinControl*>(c)) {
+            const std::vector<TControl*> inner = wc->TabOrderList();
+            order.insert(order.end(), inner.begin(), inner.end());
+        }
+    }
+    return order;
+}
+
+TControl* TWinControl::FindNested(const std::function<bool(TControl*)>& Match) const {
+    for (TControl* c : FControls) {
+        if (Match(c))
+            return c;
+        if (auto* wc = dynamic_cast<const TWinControl*>(c))
+            if (TControl* inner = wc->FindNested(Match))
+                return inner;
+    }
+    return nullptr;
 }
 
 std::vector<TControl*> TWinControl::TabList() const {

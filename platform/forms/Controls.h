@@ -4,9 +4,10 @@
 // control's form is first shown, or at once for the main form's own window.
 
 #include "platform/rtl/DesignValue.h"
-#include "platform/forms/Types.h"
+#include "platform/rtl/Types.h"
 #include "platform/rtl/Classes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,8 @@ protected:
     virtual void ApplyEnabled();
     virtual void FontChanged() {}
     void FontFromParent(const TFont& f);
+    // Takes a ShowHint setting without breaking the link to the parent's.
+    void InheritShowHint(bool value);
     static TFont ReadFont(const TDesignValue& v, TFont base);
     static TColor ReadColor(const TDesignValue& v);
 
@@ -168,6 +171,10 @@ public:
     void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
     // Children in tab order, for focus moves.
     std::vector<TControl*> TabList() const;
+    // Every control in tab order, a container's controls right after the container.
+    std::vector<TControl*> TabOrderList() const;
+    // The first control, depth first, that Match accepts; nullptr when none does.
+    TControl* FindNested(const std::function<bool(TControl*)>& Match) const;
 
 protected:
     void FontChanged() override;

@@ -2,7 +2,7 @@
 // Layer internal: mouse pointers as Qt cursors. The pointers the program carries among its
 // resources take the place of the system's shapes once they are loaded.
 
-#include "platform/forms/Types.h"
+#include "platform/rtl/Types.h"
 
 #include <QCursor>
 

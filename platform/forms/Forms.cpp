@@ -85,13 +85,7 @@ protected:
     void moveEvent(QMoveEvent*) override { FForm->SyncGeometryFromWidget(); }
     void keyPressEvent(QKeyEvent* e) override {
         bool used = false;
-        const int key = e->key() == Qt::Key_Enter ? Qt::Key_Return : e->key();
-        SafeCall([&] {
-            used = FForm->KeyDown(key == Qt::Key_Return   ? VK_RETURN
-                                  : key == Qt::Key_Escape ? VK_ESCAPE
-                                                          : key,
-                                  0);
-        });
+        SafeCall([&] { used = FForm->KeyDown(ToVirtualKey(e->key()), 0); });
         if (!used)
             QWidget::keyPressEvent(e);
     }
@@ -274,17 +268,11 @@ void TForm::SetVisible(bool value) {
         if (FPosition == TPosition::poScreenCenter && FWindowState != TWindowState::wsMaximized)
             PlaceOnScreen();
         // The first tab stop takes the focus, looking inside containers in their place.
-        std::function<TControl*(const TWinControl*)> first = [&](const TWinControl* p) {
-            for (TControl* c : p->TabList()) {
-                if (c->CanFocus())
-                    return c;
-                if (auto* wc = dynamic_cast<const TWinControl*>(c))
-                    if (TControl* inner = first(wc))
-                        return inner;
-            }
-            return static_cast<TControl*>(nullptr);
-        };
-        if (TControl* c = first(this)) {
+        const std::vector<TControl*> order = TabOrderList();
+        auto first = std::find_if(order.begin(), order.end(),
+                                  [](TControl* c) { return c->CanFocus(); });
+        if (first != order.end()) {
+            TControl* c = *first;
             c->SetFocus();
             // An edit box that gets the first focus comes up with its whole text selected.
             if (auto* edit = qobject_cast<QLineEdit*>(c->Widget()))
@@ -312,17 +300,8 @@ void TForm::CreateChildWindows(TWinControl* parent) {
     if (parent != this)
         return;
     // Tab order of the widgets follows the design's, nested controls in their container's place.
-    std::vector<TControl*> order;
-    std::function<void(const TWinControl*)> collect = [&](const TWinControl* p) {
-        for (TControl* c : p->TabList()) {
-            order.push_back(c);
-            if (auto* wc = dynamic_cast<const TWinControl*>(c))
-                collect(wc);
-        }
-    };
-    collect(this);
     QWidget* prev = nullptr;
-    for (TControl* c : order) {
+    for (TControl* c : TabOrderList()) {
         if (!c->TabStop()) {
             c->Widget()->setFocusPolicy(Qt::NoFocus);
             continue;
@@ -374,31 +353,18 @@ TControl* TForm::ActiveControl() const {
     if (!FWidget)
         return nullptr;
     QWidget* focus = QApplication::focusWidget();
-    std::function<TControl*(const TWinControl*)> find = [&](const TWinControl* p) -> TControl* {
-        for (int i = 0; i < p->ControlCount(); ++i) {
-            TControl* c = p->Controls(i);
-            if (c->WidgetMade() && (c->Widget() == focus || c->Widget()->isAncestorOf(focus)))
-                return c;
-            if (auto* wc = dynamic_cast<const TWinControl*>(c))
-                if (TControl* r = find(wc))
-                    return r;
-        }
+    if (!focus)
         return nullptr;
-    };
-    return focus ? find(this) : nullptr;
+    return FindNested([focus](TControl* c) {
+        return c->WidgetMade() && (c->Widget() == focus || c->Widget()->isAncestorOf(focus));
+    });
 }
 
 void TForm::SelectNext(bool forward) {
     std::vector<TControl*> stops;
-    std::function<void(const TWinControl*)> collect = [&](const TWinControl* p) {
-        for (TControl* c : p->TabList()) {
-            if (c->CanFocus())
-                stops.push_back(c);
-            if (auto* wc = dynamic_cast<const TWinControl*>(c))
-                collect(wc);
-        }
-    };
-    collect(this);
+    for (TControl* c : TabOrderList())
+        if (c->CanFocus())
+            stops.push_back(c);
     if (stops.empty())
         return;
     TControl* current = ActiveControl();
@@ -438,26 +404,12 @@ void TForm::Close() {
         Hide();
 }
 
-namespace {
-QEventLoop* ModalLoopOf(TForm* f, QEventLoop* set = nullptr, bool assign = false) {
-    static std::map<TForm*, QEventLoop*> loops;
-    if (assign) {
-        if (set)
-            loops[f] = set;
-        else
-            loops.erase(f);
-        return set;
-    }
-    auto it = loops.find(f);
-    return it == loops.end() ? nullptr : it->second;
-}
-} // namespace
 
 void TForm::SetModalResult(TModalResult value) {
     FModalResult = value;
     if (value != mrNone)
-        if (QEventLoop* loop = ModalLoopOf(this))
-            loop->quit();
+        if (FModalLoop)
+            FModalLoop->quit();
 }
 
 TModalResult TForm::ShowModal() {
@@ -476,14 +428,14 @@ TModalResult TForm::ShowModal() {
         SafeCall([this] { OnActivate(this); });
 
     QEventLoop loop;
-    ModalLoopOf(this, &loop, true);
+    FModalLoop = &loop;
     if (Application->ModalFormHook) {
         auto hook = Application->ModalFormHook;
         QTimer::singleShot(0, &loop, [this, hook] { SafeCall([&] { hook(this); }); });
     }
     if (FModalResult == mrNone && !Application->Terminated())
         loop.exec();
-    ModalLoopOf(this, nullptr, true);
+    FModalLoop = nullptr;
 
     const TModalResult result = FModalResult;
     w->hide();
@@ -502,18 +454,9 @@ TModalResult TForm::ShowModal() {
 bool TForm::KeyDown(int Key, TShiftState) {
     if (Key == VK_RETURN) {
         // Enter presses the default button, wherever the focus is in the form.
-        std::function<TControl*(TWinControl*)> findDefault = [&](TWinControl* p) -> TControl* {
-            for (int i = 0; i < p->ControlCount(); ++i) {
-                TControl* c = p->Controls(i);
-                if (c->IsDefaultButton() && c->Visible() && c->Enabled())
-                    return c;
-                if (auto* wc = dynamic_cast<TWinControl*>(c))
-                    if (TControl* r = findDefault(wc))
-                        return r;
-            }
-            return nullptr;
-        };
-        if (TControl* b = findDefault(this)) {
+        TControl* b = FindNested(
+            [](TControl* c) { return c->IsDefaultButton() && c->Visible() && c->Enabled(); });
+        if (b) {
             b->Click();
             return true;
         }
@@ -607,6 +550,8 @@ TApplication::TApplication() : TComponent(nullptr) { Application = this; }
 
 TApplication::~TApplication() {
     DestroyComponents();
+    // The Qt application may outlive this object (tests make one application object each).
+    delete FActivationFilter;
     if (Application == this)
         Application = nullptr;
 }
@@ -626,7 +571,10 @@ bool TApplication::Initialize() {
         new QApplication(gArgc, gArgv);
         QApplication::setQuitOnLastWindowClosed(false);
     }
-    qApp->installEventFilter(new TActivationFilter(qApp));
+    if (!FActivationFilter) {
+        FActivationFilter = new TActivationFilter(qApp);
+        qApp->installEventFilter(FActivationFilter);
+    }
     LoadResourceCursors();
     return true;
 }

@@ -109,6 +109,7 @@ private:
     TPosition FPosition = TPosition::poDesigned;
     TModalResult FModalResult = mrNone;
     bool FModal = false;
+    class QEventLoop* FModalLoop = nullptr; // the loop ShowModal runs, while it runs
     bool FShownOnce = false;
     bool FChildrenCreated = false;
     bool FDestroying = false;
@@ -198,6 +199,7 @@ private:
     bool FTerminated = false;
     bool FRunning = false;
     bool FAfterModal = false;
+    class QObject* FActivationFilter = nullptr;
     std::set<TForm*> FRequested;
     int FModalLevel = 0;
     std::vector<TForm*> FForms;

@@ -3,22 +3,6 @@
 #include <QStringConverter>
 #include <cctype>
 
-TColor ColorToRGB(TColor c) {
-    if (!(c & clSystemColor))
-        return c & 0xFFFFFF;
-    switch (c) {
-    case clWindow: return clWhite;
-    case clWindowText: return clBlack;
-    case clBtnFace: return RGB(212, 208, 200);
-    case clGrayText: return RGB(128, 128, 128);
-    case clBtnText: return clBlack;
-    case clHighlight: return RGB(10, 36, 106);
-    case clHighlightText: return clWhite;
-    case clInfoBk: return RGB(255, 255, 225);
-    default: return clBlack;
-    }
-}
-
 QColor ToQColor(TColor c) {
     const TColor rgb = ColorToRGB(c);
     return QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
@@ -79,4 +63,19 @@ char AcceleratorChar(const std::string& caption) {
         }
     }
     return 0;
+}
+
+int ToVirtualKey(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_F4: return VK_F4;
+    default: return qtKey;
+    }
 }

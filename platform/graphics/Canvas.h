@@ -1,7 +1,7 @@
 #pragma once
 // The surface a control paints on.
 
-#include "platform/forms/Types.h"
+#include "platform/rtl/Types.h"
 #include "platform/rtl/Classes.h"
 
 #include <cstdint>

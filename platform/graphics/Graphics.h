@@ -2,7 +2,7 @@
 // Graphics of the component layer: the abstract graphic, the picture that holds one, palettes
 // and the screen's colour depth.
 
-#include "platform/forms/Types.h"
+#include "platform/rtl/Types.h"
 #include "platform/rtl/Classes.h"
 
 #include <cstdint>
