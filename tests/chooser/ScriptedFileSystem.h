@@ -3,7 +3,7 @@
 // entered or listed, picture searches that come in a chosen order or break off, and a record
 // of the mouse pointer at every step of a search.
 
-#include "platform/forms/Types.h"
+#include "platform/rtl/Types.h"
 #include "platform/os/FileSystem.h"
 
 #include <map>
