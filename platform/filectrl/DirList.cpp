@@ -3,7 +3,7 @@
 #include "platform/filectrl/DriveCombo.h"
 #include "platform/filectrl/FileList.h"
 #include "platform/filectrl/FolderPaths.h"
-#include "platform/os/Masks.h"
+#include "platform/os/Collation.h"
 #include "platform/os/OsUtils.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -48,7 +48,7 @@ TDirectoryListBox::TEntries TDirectoryListBox::ReadEntries(const std::string& fo
 
     std::vector<std::string> subfolders;
     TSearchRec rec;
-    int error = FindFirst(pattern, faDirectory, rec);
+    int error = FindFirst(pattern, faDirectory, rec, TFindDetail::TypesOnly);
     while (error == oeSuccess) {
         if (rec.Attr & faDirectory)
             subfolders.push_back(std::move(rec.Name));
@@ -57,9 +57,7 @@ TDirectoryListBox::TEntries TDirectoryListBox::ReadEntries(const std::string& fo
     FindClose(rec);
     if (error != oeFileNotFound && error != oeNoMoreFiles)
         throw EInOutError(error);
-    std::sort(subfolders.begin(), subfolders.end(), [](const std::string& a, const std::string& b) {
-        return CompareNamesIgnoringCase(a, b) < 0;
-    });
+    SortNames(subfolders);
 
     const int indent = 4 * static_cast<int>(std::count(folder.begin(), folder.end(), '\\')) + 6;
     entries.Info.resize(entries.Info.size() + subfolders.size(),

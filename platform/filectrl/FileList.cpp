@@ -3,7 +3,7 @@
 #include "platform/filectrl/DirList.h"
 #include "platform/filectrl/FolderPaths.h"
 #include "platform/forms/Forms.h"
-#include "platform/os/Masks.h"
+#include "platform/os/Collation.h"
 #include "platform/os/OsUtils.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -12,10 +12,6 @@
 #include <vector>
 
 namespace {
-
-bool NameLess(const std::string& a, const std::string& b) {
-    return CompareNamesIgnoringCase(a, b) < 0;
-}
 
 // Collects the names of one reading and tells when a name lands at sorted position
 // HourGlassAt, the point from which a reading counts as long. Only the smallest names seen
@@ -27,31 +23,37 @@ class TNameCollector {
 
     // True when this name lands at position HourGlassAt of the names so far.
     bool Add(std::string name) {
+        TKeyedName keyed{FCollator.SortKey(name), std::move(name)};
         bool reached = false;
         if (!FReached) {
-            const auto at = std::lower_bound(FSmallest.begin(), FSmallest.end(), name, NameLess);
+            const auto at = std::lower_bound(FSmallest.begin(), FSmallest.end(), keyed.Key);
             const size_t rank = static_cast<size_t>(at - FSmallest.begin());
             // Every name outside FSmallest sorts after all of it, so a rank found inside it
             // is the name's rank among all names.
             reached = FReached = rank == HourGlassAt;
             if (rank <= HourGlassAt) {
-                FSmallest.insert(at, name);
+                FSmallest.insert(at, keyed.Key);
                 if (FSmallest.size() > HourGlassAt + 1)
                     FSmallest.pop_back();
             }
         }
-        FNames.push_back(std::move(name));
+        FNames.push_back(std::move(keyed));
         return reached;
     }
 
     std::vector<std::string> Sorted() {
-        std::sort(FNames.begin(), FNames.end(), NameLess);
-        return std::move(FNames);
+        std::sort(FNames.begin(), FNames.end());
+        std::vector<std::string> names;
+        names.reserve(FNames.size());
+        for (TKeyedName& keyed : FNames)
+            names.push_back(std::move(keyed.Name));
+        return names;
     }
 
   private:
-    std::vector<std::string> FNames;
-    std::vector<std::string> FSmallest;
+    const TNameCollator& FCollator = NameCollator();
+    std::vector<TKeyedName> FNames;
+    std::vector<std::string> FSmallest; // sort keys
     bool FReached = false;
 };
 
@@ -89,7 +91,7 @@ std::vector<std::string> ReadNames(const std::string& mask) {
     std::unordered_set<std::string> seen; // a file that matches two parts is listed once
     for (const std::string& part : parts) {
         TSearchRec rec;
-        int error = FindFirst(part, faReadOnly | faArchive, rec);
+        int error = FindFirst(part, faReadOnly | faArchive, rec, TFindDetail::TypesOnly);
         while (error == oeSuccess) {
             if (parts.size() == 1 || seen.insert(rec.Name).second)
                 if (names.Add(std::move(rec.Name)))

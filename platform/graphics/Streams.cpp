@@ -1,5 +1,6 @@
 #include "platform/graphics/Streams.h"
 
+#include "platform/os/NameMapping.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -21,8 +22,9 @@ void TStream::ReadBuffer(void* Buffer, int64_t Count) {
 }
 
 TFileStream::TFileStream(const std::string& FileName) {
-    // Non-blocking, so that a pipe named like a picture cannot stall the open.
-    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Names come in the form the file lists show; non-blocking, so that a pipe named like a
+    // picture cannot stall the open.
+    const int fd = ::open(NativeName(FileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         RaiseFOpenError(FileName);
     struct stat st {};

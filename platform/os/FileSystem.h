@@ -48,7 +48,7 @@ struct TVolumeInfo {
 };
 
 struct TFindData {
-    std::string Name; // bare name, bytes as the file system gives them
+    std::string Name; // bare name, shown form (platform/os/NameMapping.h)
     uint32_t Attributes = 0;
     int64_t Size = 0; // bytes
 };
@@ -86,6 +86,13 @@ class TFileSystem {
     // when nothing matches.
     virtual int FindFirst(const std::string& pattern, std::unique_ptr<TFileSearch>& search,
                           TFindData& first) = 0;
+    // As FindFirst, but the attributes need only tell folders, files and other entries
+    // apart (no read-only flag, size 0): a folder's listing then costs no call per entry
+    // where the file system records each entry's type.
+    virtual int FindFirstTypes(const std::string& pattern, std::unique_ptr<TFileSearch>& search,
+                               TFindData& first) {
+        return FindFirst(pattern, search, first);
+    }
     virtual int FileAttributes(const std::string& path, uint32_t& attributes) = 0;
     // The native path a program path stands for, for opening files.
     virtual int NativePath(const std::string& path, std::string& native) const = 0;

@@ -11,7 +11,7 @@
 // does not start a valid UTF-8 sequence.
 char32_t NextNameChar(std::string_view text, size_t& pos);
 
-// Simple lower-case folding for Latin, Greek and Cyrillic letters; others are unchanged.
+// Unicode's simple case folding (one character to one); stray bytes are unchanged.
 char32_t FoldCase(char32_t c);
 
 // Negative, zero or positive, comparing folded characters; equal folds are ordered by their

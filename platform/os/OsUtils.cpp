@@ -17,10 +17,12 @@ int NextAllowed(TSearchRec& rec, int error, TFindData& data) {
 
 } // namespace
 
-int FindFirst(const std::string& path, uint32_t attr, TSearchRec& rec) {
+int FindFirst(const std::string& path, uint32_t attr, TSearchRec& rec, TFindDetail detail) {
     rec.ExcludeAttr = ~attr & (faHidden | faSysFile | faVolumeID | faDirectory);
     TFindData data;
-    const int error = FileSystem().FindFirst(path, rec.FindHandle, data);
+    const int error = detail == TFindDetail::TypesOnly
+                          ? FileSystem().FindFirstTypes(path, rec.FindHandle, data)
+                          : FileSystem().FindFirst(path, rec.FindHandle, data);
     if (error != oeSuccess)
         return error;
     const int result = NextAllowed(rec, oeSuccess, data);

@@ -1,5 +1,6 @@
 #include "platform/os/PosixFileSystem.h"
 
+#include "platform/os/NameMapping.h"
 #include "platform/os/PosixSearch.h"
 
 #include <cerrno>
@@ -53,7 +54,7 @@ bool BelowRoot(const std::string& path, const std::string& root, TFolderParts& p
         if (end == std::string::npos)
             end = rest.size();
         if (end > start)
-            parts.push_back(rest.substr(start, end - start));
+            parts.push_back(ShownName(rest.substr(start, end - start)));
         start = end + 1;
     }
     return true;
@@ -112,7 +113,11 @@ int TPosixFileSystem::Resolve(const std::string& path, TResolved& out) const {
     out.Parts = ApplyParts(given.Rooted ? TFolderParts{} : FFolders[out.Drive - 'a'], given.Parts);
     if (DosPathText(out.Drive, out.Parts).size() >= static_cast<size_t>(MaxPath))
         return oeNameTooLong;
-    out.Native = NativeJoin(drive->Root, out.Parts);
+    TFolderParts native;
+    native.reserve(out.Parts.size());
+    for (const std::string& part : out.Parts)
+        native.push_back(NativeName(part));
+    out.Native = NativeJoin(drive->Root, native);
     return oeSuccess;
 }
 
@@ -177,6 +182,16 @@ std::string TPosixFileSystem::CurrentDirectory() const {
 
 int TPosixFileSystem::FindFirst(const std::string& pattern, std::unique_ptr<TFileSearch>& search,
                                 TFindData& first) {
+    return Find(pattern, search, first, false);
+}
+
+int TPosixFileSystem::FindFirstTypes(const std::string& pattern,
+                                     std::unique_ptr<TFileSearch>& search, TFindData& first) {
+    return Find(pattern, search, first, true);
+}
+
+int TPosixFileSystem::Find(const std::string& pattern, std::unique_ptr<TFileSearch>& search,
+                           TFindData& first, bool typesOnly) {
     search.reset();
     if (pattern.find('\0') != std::string::npos)
         return oeInvalidName;
@@ -195,7 +210,7 @@ int TPosixFileSystem::FindFirst(const std::string& pattern, std::unique_ptr<TFil
     DIR* dir = opendir(target.Native.c_str());
     if (!dir)
         return OsErrorFromErrno(errno);
-    auto found = std::make_unique<TPosixSearch>(dir, TNamePattern(name));
+    auto found = std::make_unique<TPosixSearch>(dir, TNamePattern(name), typesOnly);
     const int error = found->Next(first);
     if (error == oeNoMoreFiles)
         return oeFileNotFound;

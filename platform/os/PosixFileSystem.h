@@ -20,6 +20,8 @@ class TPosixFileSystem : public TFileSystem {
     std::string CurrentDirectory() const override;
     int FindFirst(const std::string& pattern, std::unique_ptr<TFileSearch>& search,
                   TFindData& first) override;
+    int FindFirstTypes(const std::string& pattern, std::unique_ptr<TFileSearch>& search,
+                       TFindData& first) override;
     int FileAttributes(const std::string& path, uint32_t& attributes) override;
     int NativePath(const std::string& path, std::string& native) const override;
 
@@ -36,6 +38,8 @@ class TPosixFileSystem : public TFileSystem {
     // A program path made absolute against the current directory, checked for length, drive
     // and medium, and mapped to its native path.
     int Resolve(const std::string& path, TResolved& out) const;
+    int Find(const std::string& pattern, std::unique_ptr<TFileSearch>& search, TFindData& first,
+             bool typesOnly);
 
     TDriveTable FDrives;
     char FCurrent = 0;

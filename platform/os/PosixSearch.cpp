@@ -1,5 +1,7 @@
 #include "platform/os/PosixSearch.h"
 
+#include "platform/os/NameMapping.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,8 +56,25 @@ uint32_t EntryAttributes(int dirFd, const char* name, unsigned char type, int64_
     return attributes | faSysFile;
 }
 
-TPosixSearch::TPosixSearch(DIR* dir, TNamePattern pattern)
-    : FDir(dir), FPattern(std::move(pattern)) {}
+uint32_t EntryType(int dirFd, const char* name, unsigned char type) {
+    const uint32_t hidden = name[0] == '.' ? faHidden : 0;
+    switch (type) {
+    case DT_DIR:
+        return hidden | faDirectory;
+    case DT_REG:
+        return hidden;
+    case DT_UNKNOWN:
+    case DT_LNK: {
+        int64_t size = 0;
+        return EntryAttributes(dirFd, name, type, size) & ~faReadOnly;
+    }
+    default:
+        return hidden | faSysFile;
+    }
+}
+
+TPosixSearch::TPosixSearch(DIR* dir, TNamePattern pattern, bool typesOnly)
+    : FDir(dir), FPattern(std::move(pattern)), FTypesOnly(typesOnly) {}
 
 TPosixSearch::~TPosixSearch() {
     if (FDir)
@@ -71,10 +90,14 @@ int TPosixSearch::Next(TFindData& data) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
-        if (!FPattern.Matches(name))
+        // Patterns match the name as the program shows it.
+        std::string shown = ShownName(name);
+        if (!FPattern.Matches(shown))
             continue;
-        data.Name = name;
-        data.Attributes = EntryAttributes(dirfd(FDir), name, entry->d_type, data.Size);
+        data.Name = std::move(shown);
+        data.Size = 0;
+        data.Attributes = FTypesOnly ? EntryType(dirfd(FDir), name, entry->d_type)
+                                     : EntryAttributes(dirfd(FDir), name, entry->d_type, data.Size);
         return oeSuccess;
     }
 }

@@ -13,8 +13,9 @@ int OsErrorFromErrno(int err);
 
 class TPosixSearch : public TFileSearch {
   public:
-    // Takes over `dir`, an open folder.
-    TPosixSearch(DIR* dir, TNamePattern pattern);
+    // Takes over `dir`, an open folder. With `typesOnly`, an entry whose type the folder
+    // gives is not looked at any further: no size and no read-only flag for it.
+    TPosixSearch(DIR* dir, TNamePattern pattern, bool typesOnly = false);
     ~TPosixSearch() override;
     TPosixSearch(const TPosixSearch&) = delete;
     TPosixSearch& operator=(const TPosixSearch&) = delete;
@@ -24,7 +25,11 @@ class TPosixSearch : public TFileSearch {
   private:
     DIR* FDir = nullptr;
     TNamePattern FPattern;
+    bool FTypesOnly = false;
 };
 
 // Attributes of an entry of the folder `dirFd` (names are followed through links).
 uint32_t EntryAttributes(int dirFd, const char* name, unsigned char type, int64_t& size);
+// The same from the folder's own record of the entry's type; a stat only for links and
+// entries of unknown type.
+uint32_t EntryType(int dirFd, const char* name, unsigned char type);

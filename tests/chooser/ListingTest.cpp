@@ -5,6 +5,7 @@
 
 #include "platform/filectrl/FilePictures.h"
 #include "platform/os/FileSystem.h"
+#include "platform/os/NameMapping.h"
 #include "viewer/FImagini.h"
 
 #include <string>
@@ -61,27 +62,29 @@ TEST_F(Listing, OnlyPictureFilesAreListedSortedIgnoringCase) {
     ASSERT_EQ(mkfifo(Native("c/foto/tubo").c_str(), 0644), 0);
     Start("C:\\foto");
 
+    // The name that is not UTF-8 is listed in its shown form, which sorts after letters.
+    const std::string odd = ShownName("\xff\xfe.jpg");
     EXPECT_EQ(FileNames(), (std::vector<std::string>{"a.jpg", "B.JPG", "c.Jpg", "collegamento.jpg",
-                                                     "sola-lettura.jpg", "\xff\xfe.jpg"}));
+                                                     "sola-lettura.jpg", odd}));
     // Hidden and system folders stay out of the directory list too.
     EXPECT_EQ(Names(FormApri->Directs->Items()),
               (std::vector<std::string>{"C:\\", "foto", "Bozze", "sub.jpg"}));
-    // The name that is not UTF-8 reads as its bytes' Latin-1 letters, and opens as it is.
-    EXPECT_EQ(DisplayName("\xff\xfe.jpg"), QString::fromUtf8("\xc3\xbf\xc3\xbe.jpg"));
-    EXPECT_EQ(DisplayName("caff\xc3\xa8\xff"), QString::fromUtf8("caff\xc3\xa8\xc3\xbf"));
+    EXPECT_EQ(DisplayName(odd), QString::fromUtf8(odd.c_str()));
+    EXPECT_NE(DisplayName(odd), DisplayName("\xc3\xbf\xc3\xbe.jpg")); // not "ÿþ.jpg"
     H->Click(FormApri->BtnApri);
     ASSERT_EQ(ImageNames->Count(), 6);
-    EXPECT_EQ(ImageNames->Strings(5), "\xff\xfe.jpg");
+    EXPECT_EQ(ImageNames->Strings(5), odd);
 }
 
 TEST_F(Listing, AFolderNamedInAnotherEncodingOpens) {
     MakeDir("c/foto/\xe9t\xe9");
     MakeFile("c/foto/\xe9t\xe9/mare.jpg");
     Start("C:\\foto");
-    PressEntry("\xe9t\xe9");
-    DoubleClickEntry("\xe9t\xe9");
-    EXPECT_EQ(FormApri->Directs->Directory(), "C:\\foto\\\xe9t\xe9");
-    EXPECT_EQ(Cwd(), "C:\\foto\\\xe9t\xe9");
+    const std::string shown = ShownName("\xe9t\xe9");
+    PressEntry(shown);
+    DoubleClickEntry(shown);
+    EXPECT_EQ(FormApri->Directs->Directory(), "C:\\foto\\" + shown);
+    EXPECT_EQ(Cwd(), "C:\\foto\\" + shown);
     EXPECT_EQ(FileNames(), std::vector<std::string>{"mare.jpg"});
 }
 

@@ -1,5 +1,6 @@
 #include "TempDrives.h"
 
+#include "platform/os/NameMapping.h"
 #include "platform/os/OsUtils.h"
 
 #include <map>
@@ -40,10 +41,11 @@ class Find : public TempDrivesTest {
     }
 
     // Name -> attributes of every entry the search gives, checking it ends properly.
-    static std::map<std::string, uint32_t> All(const std::string& path, uint32_t attr) {
+    static std::map<std::string, uint32_t> All(const std::string& path, uint32_t attr,
+                                               TFindDetail detail = TFindDetail::Full) {
         std::map<std::string, uint32_t> found;
         TSearchRec rec;
-        int error = FindFirst(path, attr, rec);
+        int error = FindFirst(path, attr, rec, detail);
         while (error == 0) {
             EXPECT_TRUE(found.emplace(rec.Name, rec.Attr).second) << "twice: " << rec.Name;
             error = FindNext(rec);
@@ -57,7 +59,7 @@ class Find : public TempDrivesTest {
 TEST_F(Find, PatternsMatchIgnoringCaseAndLeaveOutHiddenSystemAndFolders) {
     const std::map<std::string, uint32_t> expected = {{"a.jpg", 0},    {"B.JPG", 0},
                                                       {"c.Jpg", 0},    {"ro.jpg", faReadOnly},
-                                                      {"link.jpg", 0}, {"\xff\xfe.jpg", 0}};
+                                                      {"link.jpg", 0}, {ShownName("\xff\xfe.jpg"), 0}};
     EXPECT_EQ(All("C:\\pics\\*.jpg", faReadOnly | faArchive), expected);
     TSearchRec rec;
     EXPECT_EQ(FindFirst("c:\\PICS\\*.jpg", 0, rec), oePathNotFound)
@@ -71,7 +73,7 @@ TEST_F(Find, EveryEntryCarriesItsAttributes) {
         {"c.Jpg", 0},
         {"ro.jpg", faReadOnly},
         {"link.jpg", 0},
-        {"\xff\xfe.jpg", 0},
+        {ShownName("\xff\xfe.jpg"), 0},
         {".hidden.jpg", faHidden},
         {"sub.jpg", faDirectory},
         {"x.jpg", faSysFile},        // a pipe: listing it must not open it
@@ -123,12 +125,23 @@ TEST_F(Find, FailuresCarryTheirCodes) {
     EXPECT_EQ(FindFirst("C:\\pics\\.h*", 0, rec), oeFileNotFound);
 }
 
+// Lists ask only for each entry's kind, which the folder records: links, pipes, sockets and
+// links that lead nowhere must still come out as the full look at each entry says.
+TEST_F(Find, KindsFromTheFolderAgreeWithAFullLook) {
+    ASSERT_EQ(symlink("sub.jpg", Native("c/pics/tosub.jpg").c_str()), 0);
+    std::map<std::string, uint32_t> full = All("C:\\pics\\*", faAnyFile);
+    for (auto& [name, attributes] : full)
+        attributes &= ~faReadOnly;
+    EXPECT_EQ(full.at("tosub.jpg"), faDirectory);
+    EXPECT_EQ(All("C:\\pics\\*", faAnyFile, TFindDetail::TypesOnly), full);
+}
+
 TEST_F(Find, NameThatIsNotUtf8OpensAsListed) {
     ASSERT_EQ(FFs->SetCurrentDirectory("C:\\pics"), oeSuccess);
     TSearchRec rec;
-    ASSERT_EQ(FindFirst("\xff*", 0, rec), 0);
-    EXPECT_EQ(rec.Name, "\xff\xfe.jpg");
-    EXPECT_EQ(access(rec.Name.c_str(), R_OK), 0);
+    ASSERT_EQ(FindFirst(ShownName("\xff") + "*", 0, rec), 0);
+    EXPECT_EQ(rec.Name, ShownName("\xff\xfe.jpg"));
+    EXPECT_EQ(access(NativeName(rec.Name).c_str(), R_OK), 0);
 }
 
 } // namespace
