@@ -2,12 +2,12 @@
 
 #include "platform/filectrl/FilePictures.h"
 #include "platform/forms/QtBridge.h"
+#include "platform/os/Collation.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -68,9 +68,20 @@ class TListBoxWidget : public QWidget {
         FList->SetTopIndex(FList->TopIndex() - steps);
     }
     void keyPressEvent(QKeyEvent* e) override {
-        if (!FList->MoveSelection(e->key()))
-            QWidget::keyPressEvent(e);
+        if (FList->MoveSelection(e->key()))
+            return;
+        // A typed character finds an entry, as long as no command key is held.
+        const QList<uint> typed = e->text().toUcs4();
+        const bool command = (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier |
+                                                Qt::MetaModifier)) != Qt::NoModifier;
+        if (!command && typed.size() == 1 && typed[0] > 0x20 && typed[0] != 0x7F) {
+            FList->SelectByLetter(typed[0]);
+            return;
+        }
+        QWidget::keyPressEvent(e);
     }
+    void focusInEvent(QFocusEvent*) override { update(); }
+    void focusOutEvent(QFocusEvent*) override { update(); }
 
   private:
     TCustomListBox* FList;
@@ -187,22 +198,53 @@ bool TCustomListBox::MoveSelection(int key) {
     return true;
 }
 
+bool TCustomListBox::SelectByLetter(char32_t letter) {
+    const int count = FItems.Count();
+    const TNameCollator& collator = NameCollator();
+    for (int step = 1; step <= count; ++step) {
+        const int i = ((FItemIndex < 0 ? -1 : FItemIndex) + step) % count;
+        if (collator.StartsWithLetter(FItems.Strings(i), letter)) {
+            SetItemIndex(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+int TCustomListBox::FocusIndex() const {
+    if (FItemIndex >= 0)
+        return FItemIndex;
+    return FItems.Count() > 0 ? 0 : -1;
+}
+
+namespace {
+
+// One band of the sunken edge: a top and a left strip, or a bottom and a right strip, `inset`
+// pixels in. Filled rectangles meet edge to edge at any scale, where lines of one device
+// pixel leave gaps between them at 1.5 and 2.
+void FillBand(QPainter& p, int w, int h, int inset, bool topLeft, const QColor& colour) {
+    const int span = std::max(w - 2 * inset, 0);
+    const int height = std::max(h - 2 * inset, 0);
+    if (topLeft) {
+        p.fillRect(QRect(inset, inset, span, 1), colour);
+        p.fillRect(QRect(inset, inset, 1, height), colour);
+    } else {
+        p.fillRect(QRect(inset, h - inset - 1, span, 1), colour);
+        p.fillRect(QRect(w - inset - 1, inset, 1, height), colour);
+    }
+}
+
+} // namespace
+
 void TCustomListBox::PaintList(QPainter& p) {
     const QRect all(0, 0, FWidth, FHeight);
     p.fillRect(all, ToQColor(FColor));
-    // The sunken edge.
-    p.setPen(ToQColor(RGB(128, 128, 128)));
-    p.drawLine(0, 0, FWidth - 1, 0);
-    p.drawLine(0, 0, 0, FHeight - 1);
-    p.setPen(ToQColor(RGB(64, 64, 64)));
-    p.drawLine(1, 1, FWidth - 2, 1);
-    p.drawLine(1, 1, 1, FHeight - 2);
-    p.setPen(ToQColor(clWhite));
-    p.drawLine(0, FHeight - 1, FWidth - 1, FHeight - 1);
-    p.drawLine(FWidth - 1, 0, FWidth - 1, FHeight - 1);
-    p.setPen(ToQColor(RGB(212, 208, 200)));
-    p.drawLine(1, FHeight - 2, FWidth - 2, FHeight - 2);
-    p.drawLine(FWidth - 2, 1, FWidth - 2, FHeight - 2);
+    // The sunken edge: dark above and left, light below and right; the outer band's light
+    // side is drawn last so it owns the corners, as a raised window edge would.
+    FillBand(p, FWidth, FHeight, 1, true, ToQColor(RGB(64, 64, 64)));
+    FillBand(p, FWidth, FHeight, 1, false, ToQColor(RGB(212, 208, 200)));
+    FillBand(p, FWidth, FHeight, 0, true, ToQColor(RGB(128, 128, 128)));
+    FillBand(p, FWidth, FHeight, 0, false, ToQColor(clWhite));
 
     const TRect area = ItemRect(FTopIndex);
     p.setClipRect(QRect(area.Left, Border, area.Width(), std::max(FHeight - 2 * Border, 0)));
@@ -215,14 +257,29 @@ void TCustomListBox::PaintList(QPainter& p) {
         p.fillRect(qr, ToQColor(selected ? clHighlight : FColor));
         p.setPen(ToQColor(selected ? clHighlightText : FFont.Color));
         DrawItem(p, i, r, selected);
-        if (selected && FWidget && FWidget->hasFocus()) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(FWidget);
-            focus.rect = qr;
-            focus.backgroundColor = ToQColor(clHighlight);
-            FWidget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, FWidget);
-        }
     }
+    const int focused = FocusIndex();
+    if (FWidget && FWidget->hasFocus() && focused >= FTopIndex && focused < last)
+        DrawFocusRect(p, ItemRect(focused));
+}
+
+void TCustomListBox::DrawFocusRect(QPainter& p, const TRect& r) {
+    // A dotted frame that inverts what it covers, so it shows on the selection's colour and
+    // on the list's alike: one dot on, one off, along the entry's edge.
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const QColor ink(255, 255, 255);
+    const int w = r.Width();
+    const int h = r.Height();
+    for (int x = 0; x < w; x += 2) {
+        p.fillRect(QRect(r.Left + x, r.Top, 1, 1), ink);
+        p.fillRect(QRect(r.Left + x, r.Bottom - 1, 1, 1), ink);
+    }
+    for (int y = 2; y < h - 1; y += 2) {
+        p.fillRect(QRect(r.Left, r.Top + y, 1, 1), ink);
+        p.fillRect(QRect(r.Right - 1, r.Top + y, 1, 1), ink);
+    }
+    p.restore();
 }
 
 void TCustomListBox::DrawItem(QPainter& p, int Index, const TRect& Rect, bool) {

@@ -37,11 +37,18 @@ class TCustomListBox : public TWinControl {
     void PaintList(QPainter& Painter);
     bool MoveSelection(int key);
     void SelectAt(int X, int Y);
+    // Moves the selection to the next entry, after the selected one and wrapping round,
+    // whose shown text begins with `letter`, ignoring case and accents; false when none does.
+    bool SelectByLetter(char32_t letter);
+    // The entry the focus rectangle is drawn around: the selected one, else the first.
+    int FocusIndex() const;
 
   protected:
     QWidget* CreateWidget() override;
     // Draws one entry in `Rect`, its background already filled for its state.
     virtual void DrawItem(QPainter& Painter, int Index, const TRect& Rect, bool Selected);
+    // The focus rectangle around the entry drawn in `Rect`.
+    static void DrawFocusRect(QPainter& Painter, const TRect& Rect);
     // After the entries were replaced: the scroll range and the picture follow.
     void ItemsChanged();
     void ScrollIntoView(int index);
