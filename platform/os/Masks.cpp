@@ -86,9 +86,12 @@ TNamePattern::TNamePattern(std::string_view pattern) {
             continue;
         FChars.push_back(c);
     }
+    FMatchesAll = FChars.size() == 1 && FChars[0] == '*';
 }
 
 bool TNamePattern::Matches(std::string_view name) const {
+    if (FMatchesAll)
+        return true;
     // Greedy matching that falls back to the last star: linear unless stars must retry.
     size_t p = 0, n = 0;
     size_t starP = 0, starN = 0;

@@ -30,4 +30,5 @@ class TNamePattern {
   private:
     std::vector<char32_t> FChars; // folded
     bool FHasWildcards = false;
+    bool FMatchesAll = false; // the pattern is a lone star
 };

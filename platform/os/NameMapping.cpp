@@ -31,7 +31,16 @@ bool IsAsciiLetter(char c) {
 
 } // namespace
 
+bool ShowsAsItIs(std::string_view native) {
+    for (const char c : native)
+        if (c < 0x20 || c > 0x7E || c == '\\')
+            return false;
+    return !(native.size() >= 2 && native[1] == ':' && IsAsciiLetter(native[0]));
+}
+
 std::string ShownName(std::string_view native) {
+    if (ShowsAsItIs(native))
+        return std::string(native);
     std::string shown;
     shown.reserve(native.size());
     for (size_t pos = 0; pos < native.size();) {

@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+// Whether a POSIX name shows as it is: printable ASCII with nothing to map (most names).
+bool ShowsAsItIs(std::string_view native);
 // The shown form of one POSIX name (no "/" in it).
 std::string ShownName(std::string_view native);
 // The POSIX bytes of a shown name, or of a whole path made of shown names.

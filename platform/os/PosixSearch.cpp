@@ -90,11 +90,17 @@ int TPosixSearch::Next(TFindData& data) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
-        // Patterns match the name as the program shows it.
-        std::string shown = ShownName(name);
-        if (!FPattern.Matches(shown))
-            continue;
-        data.Name = std::move(shown);
+        // Patterns match the name as the program shows it; most names show as they are.
+        if (ShowsAsItIs(name)) {
+            if (!FPattern.Matches(name))
+                continue;
+            data.Name = name;
+        } else {
+            std::string shown = ShownName(name);
+            if (!FPattern.Matches(shown))
+                continue;
+            data.Name = std::move(shown);
+        }
         data.Size = 0;
         data.Attributes = FTypesOnly ? EntryType(dirfd(FDir), name, entry->d_type)
                                      : EntryAttributes(dirfd(FDir), name, entry->d_type, data.Size);
