@@ -222,7 +222,9 @@ namespace {
 // One band of the sunken edge: a top and a left strip, or a bottom and a right strip, `inset`
 // pixels in. Filled rectangles meet edge to edge at any scale, where lines of one device
 // pixel leave gaps between them at 1.5 and 2.
-void FillBand(QPainter& p, int w, int h, int inset, bool topLeft, const QColor& colour) {
+void FillBand(QPainter& p, const QSize& size, int inset, bool topLeft, const QColor& colour) {
+    const int w = size.width();
+    const int h = size.height();
     const int span = std::max(w - 2 * inset, 0);
     const int height = std::max(h - 2 * inset, 0);
     if (topLeft) {
@@ -241,10 +243,10 @@ void TCustomListBox::PaintList(QPainter& p) {
     p.fillRect(all, ToQColor(FColor));
     // The sunken edge: dark above and left, light below and right; the outer band's light
     // side is drawn last so it owns the corners, as a raised window edge would.
-    FillBand(p, FWidth, FHeight, 1, true, ToQColor(RGB(64, 64, 64)));
-    FillBand(p, FWidth, FHeight, 1, false, ToQColor(RGB(212, 208, 200)));
-    FillBand(p, FWidth, FHeight, 0, true, ToQColor(RGB(128, 128, 128)));
-    FillBand(p, FWidth, FHeight, 0, false, ToQColor(clWhite));
+    FillBand(p, QSize(FWidth, FHeight), 1, true, ToQColor(RGB(64, 64, 64)));
+    FillBand(p, QSize(FWidth, FHeight), 1, false, ToQColor(RGB(212, 208, 200)));
+    FillBand(p, QSize(FWidth, FHeight), 0, true, ToQColor(RGB(128, 128, 128)));
+    FillBand(p, QSize(FWidth, FHeight), 0, false, ToQColor(clWhite));
 
     const TRect area = ItemRect(FTopIndex);
     p.setClipRect(QRect(area.Left, Border, area.Width(), std::max(FHeight - 2 * Border, 0)));

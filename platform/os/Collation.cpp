@@ -13,7 +13,7 @@ namespace {
 
 // "it_IT.UTF-8@euro" -> "it_IT"; C, POSIX and their variants -> the root collation.
 std::string IcuLocale(const std::string& locale) {
-    const std::string base = locale.substr(0, locale.find_first_of(".@"));
+    std::string base = locale.substr(0, locale.find_first_of(".@"));
     if (base.empty() || base == "C" || base == "POSIX")
         return "root";
     return base;
