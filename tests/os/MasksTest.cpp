@@ -38,6 +38,9 @@ TEST(NamePattern, MatchesWildcardsIgnoringCase) {
         {"ab", "abc", false},
         {"\xc3\x88T\xc3\x89.JPG", "\xc3\xa8t\xc3\xa9.*", true},                 // ÈTÉ / èté
         {"\xd0\x9c\xd0\x98\xd0\xa0.jpg", "\xd0\xbc\xd0\xb8\xd1\x80.jpg", true}, // МИР / мир
+        {"\xc7\x84.jpg", "\xc7\x86.jpg", true},     // Ǆ / ǆ: Unicode folding, beyond Latin-1
+        {"\xe1\xba\x9e.jpg", "\xc3\x9f.jpg", true}, // ẞ / ß
+        {"e.jpg", "\xc3\xa9.jpg", false},          // accents count, as in the collation
         {"\xce\x86.jpg", "\xce\xac.jpg", true},                                 // Ά / ά
         {"\xc5\x81\xc3\xb3"
          "d\xc5\xba.jpg",
