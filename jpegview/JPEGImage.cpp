@@ -1,6 +1,7 @@
 #include "jpegview/JPEGImage.h"
 
 #include "jpegview/JPEGGlue.h"
+#include "jpegview/JPEGPrefetch.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Streams.h"
 
@@ -185,6 +186,17 @@ void TJPEGImage::SetSmoothing(bool Value) {
     OptionChanged(false);
 }
 
+TJPEGDecodeOptions TJPEGImage::DecodeOptions() const {
+    TJPEGDecodeOptions options;
+    options.GrayScale = FGrayScale;
+    options.EightBit = FPixelFormat == jf8Bit;
+    options.BestSpeed = FPerformance == jpBestSpeed;
+    options.ScaleShift = static_cast<int>(FScale);
+    options.Smoothing = FSmoothing;
+    options.ProgressiveDisplay = FProgressiveDisplay;
+    return options;
+}
+
 void TJPEGImage::DIBNeeded() {
     if (!FBitmap)
         Decode();
@@ -195,16 +207,17 @@ void TJPEGImage::Decode() {
     // again; what it holds is drawn.
     FBitmap = std::make_unique<TBitmap>();
     ++Decodes;
-    TJPEGDecodeOptions options;
-    options.GrayScale = FGrayScale;
-    options.EightBit = FPixelFormat == jf8Bit;
-    options.BestSpeed = FPerformance == jpBestSpeed;
-    options.ScaleShift = static_cast<int>(FScale);
-    options.Smoothing = FSmoothing;
-    options.ProgressiveDisplay = FProgressiveDisplay;
+    const TJPEGDecodeOptions options = DecodeOptions();
     const uint8_t* bytes = FData ? FData->Bytes.get() : nullptr;
     const size_t size = FData ? FData->Size : 0;
-    const TJPEGOutcome out = DecodeJPEG(bytes, size, options, *FBitmap);
+    // A picture decoded ahead from the same bytes with the same options is taken as it is,
+    // its fault included; otherwise the decode happens here.
+    TJPEGOutcome out;
+    if (std::unique_ptr<TBitmap> prepared = JPEGPrefetcher().Take(bytes, size, options, out))
+        FBitmap = std::move(prepared);
+    else
+        out = DecodeJPEG(bytes, size, options, *FBitmap);
+    JPEGPrefetcher().Release();
     if (out.PaletteSet)
         FPaletteModified = true;
     if (out.Sized && FPaletteModified)
