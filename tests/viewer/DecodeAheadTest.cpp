@@ -167,8 +167,8 @@ TEST_F(DecodeAhead, DroppedWhenTheFolderChangesOrTheViewerCloses) {
         void (*Act)(THarness&, TTempDir&);
     } cases[] = {
         {"folder change",
-         [](THarness& h, TTempDir& d) {
-             h.Click(FormImages->TBtnDirs);
+         [](THarness& harness, TTempDir& d) {
+             harness.Click(FormImages->TBtnDirs);
              FormApri->Directs->SetDirectory(d.Path() + "/sub");
          }},
         {"close", [](THarness&, TTempDir&) { FormImages->Close(); }},
