@@ -94,11 +94,17 @@ void TJPEGPrefetcher::Request(const std::string& FileName, const TJPEGImage& Sho
     Request(FileName, options, shown, !Shown.DecodedBitmap());
 }
 
-void TJPEGPrefetcher::DropLocked() {
-    if (FJob) {
-        FJob->Cancel = true;
+void TJPEGPrefetcher::DiscardLocked(std::shared_ptr<TJob> Job) {
+    Job->Cancel = true;
+    if (FJob == Job)
         FJob.reset();
-    }
+    FDiscarded.push_back(std::move(Job));
+    FWake.notify_one();
+}
+
+void TJPEGPrefetcher::DropLocked() {
+    if (FJob)
+        DiscardLocked(FJob);
     FRequest.reset();
     FGated = false;
 }
@@ -122,9 +128,7 @@ std::unique_ptr<TBitmap> TJPEGPrefetcher::Take(const uint8_t* Data, size_t Size,
         return nullptr;
     // Not the picture asked for: dropped without waiting for anything.
     auto reject = [&]() -> std::unique_ptr<TBitmap> {
-        job->Cancel = true;
-        if (FJob == job)
-            FJob.reset();
+        DiscardLocked(job);
         return nullptr;
     };
     if (!(job->Asked.Options == Options))
@@ -141,7 +145,7 @@ std::unique_ptr<TBitmap> TJPEGPrefetcher::Take(const uint8_t* Data, size_t Size,
         return reject();
     Outcome = job->Outcome;
     std::unique_ptr<TBitmap> bitmap = std::move(job->Bitmap);
-    FJob.reset();
+    DiscardLocked(job); // its bytes
     ++FAdopted;
     return bitmap;
 }
@@ -177,7 +181,7 @@ void TJPEGPrefetcher::SetEnabled(bool Value) {
 
 bool TJPEGPrefetcher::Idle() const {
     std::lock_guard lock(FLock);
-    return !FBusy && !(FRequest && !FGated);
+    return !FBusy && FDiscarded.empty() && !(FRequest && !FGated);
 }
 
 bool TJPEGPrefetcher::Holding() const {
@@ -208,18 +212,29 @@ uint64_t TJPEGPrefetcher::OverBudget() const {
 void TJPEGPrefetcher::WorkerLoop() {
     std::unique_lock lock(FLock);
     for (;;) {
-        FWake.wait(lock, [&] { return FStop || (FRequest && !FGated); });
+        FWake.wait(lock, [&] { return FStop || !FDiscarded.empty() || (FRequest && !FGated); });
+        if (!FDiscarded.empty()) {
+            std::vector<std::shared_ptr<TJob>> discarded = std::move(FDiscarded);
+            FDiscarded.clear();
+            FBusy = true;
+            lock.unlock();
+            discarded.clear();
+            lock.lock();
+            FBusy = false;
+            continue;
+        }
         if (FStop)
             return;
         auto job = std::make_shared<TJob>();
         job->Asked = std::move(*FRequest);
         FRequest.reset();
         // The picture prepared before goes first: at most one is held.
-        FJob.reset();
+        std::shared_ptr<TJob> before = std::move(FJob);
         FJob = job;
         FBusy = true;
         FDone.notify_all();
         lock.unlock();
+        before.reset();
         Prepare(*job);
         lock.lock();
         FBusy = false;

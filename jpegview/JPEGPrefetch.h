@@ -21,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class TJPEGImage;
 
@@ -62,7 +63,8 @@ class TJPEGPrefetcher {
     // Off: requests are ignored (to measure the viewer without decoding ahead).
     void SetEnabled(bool Value);
 
-    // Whether the worker has nothing to do: no decode under way, no request it could start.
+    // Whether the worker has nothing to do: no decode under way, nothing to free, no request
+    // it could start.
     bool Idle() const;
     // Whether a picture is prepared, being prepared or asked for.
     bool Holding() const;
@@ -80,6 +82,9 @@ class TJPEGPrefetcher {
     void WorkerLoop();
     void Prepare(TJob& Job);
     void DropLocked();
+    // Hands a job over to the worker to be freed: a bitmap of many megabytes takes the
+    // system a while to give back, which a step should not wait for.
+    void DiscardLocked(std::shared_ptr<TJob> Job);
 
     mutable std::mutex FLock;
     std::condition_variable FWake; // to the worker: a request, or stop
@@ -87,6 +92,7 @@ class TJPEGPrefetcher {
     std::thread FWorker;
     std::shared_ptr<TJob> FJob;         // the picture prepared or being prepared
     std::unique_ptr<TRequest> FRequest; // what to prepare next
+    std::vector<std::shared_ptr<TJob>> FDiscarded; // for the worker to free
     bool FGated = false;                // the request waits for Release
     bool FStop = false;
     bool FEnabled = true;

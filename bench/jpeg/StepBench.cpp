@@ -99,9 +99,12 @@ class TViewerRun {
             FormImages->TBtnIndietroClick(nullptr);
         else
             FormImages->TBtnAvantiClick(nullptr);
+        LastHandlerMs = NowMs() - t;
         Paint();
         return NowMs() - t;
     }
+    // Of the last step: the handler's part (load, fit, hand over), the rest being the paint.
+    double LastHandlerMs = 0;
     // The file the next step forward (or back) shows.
     std::string NextFile(bool Back) const {
         const int32_t n = ImageNames->Count();
@@ -128,7 +131,7 @@ void BM_Step24MP(benchmark::State& state) {
     for (unsigned seed : {1u, 2u, 3u, 5u})
         photos.push_back(MakePhoto(6000, 4000, false, seed));
     TViewerRun run(photos);
-    std::vector<double> bare, prepared, unprepared, rapid, nothing;
+    std::vector<double> bare, prepared, unprepared, rapid, nothing, preparedHandler;
     // The bare decode runs while the worker is idle; a rapid step comes first.
     auto step = [&](bool back, std::vector<double>& into, bool rapidly) {
         const std::string file = run.NextFile(back);
@@ -140,9 +143,11 @@ void BM_Step24MP(benchmark::State& state) {
         bare.push_back(NowMs() - t);
         if (!rapidly)
             into.push_back(run.Step(back));
+        if (&into == &prepared)
+            preparedHandler.push_back(run.LastHandlerMs);
     };
     for (auto _ : state) {
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < 10; ++round) {
             step(false, prepared, false);
             step(true, unprepared, false); // the worker prepared the one ahead
             step(true, prepared, false);
@@ -157,6 +162,7 @@ void BM_Step24MP(benchmark::State& state) {
     state.counters["BareMs"] = b;
     state.counters["PreparedMs"] = Median(prepared);
     state.counters["PreparedRatio"] = Median(prepared) / b;
+    state.counters["PreparedLoadMs"] = Median(preparedHandler);
     state.counters["UnpreparedMs"] = Median(unprepared);
     state.counters["UnpreparedRatio"] = Median(unprepared) / b;
     state.counters["RapidRatio"] = Median(rapid) / b;
