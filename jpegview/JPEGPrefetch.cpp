@@ -119,10 +119,13 @@ std::unique_ptr<TBitmap> TJPEGPrefetcher::Take(const uint8_t* Data, size_t Size,
                                                TJPEGOutcome& Outcome) {
     using TStage = TJob::TStage;
     std::unique_lock lock(FLock);
-    if (!Data)
-        return nullptr;
     // A request the worker is about to start on is waited for: only to be compared.
     FDone.wait(lock, [&] { return FJob || !FRequest || FGated || FStop; });
+    // Until Release the worker starts nothing and frees nothing, so that a decode here has
+    // the memory system to itself.
+    FDecoding = true;
+    if (!Data)
+        return nullptr;
     const std::shared_ptr<TJob> job = FJob;
     if (!job)
         return nullptr;
@@ -152,11 +155,9 @@ std::unique_ptr<TBitmap> TJPEGPrefetcher::Take(const uint8_t* Data, size_t Size,
 
 void TJPEGPrefetcher::Release() {
     std::lock_guard lock(FLock);
-    if (FGated) {
-        FGated = false;
-        if (FRequest)
-            FWake.notify_one();
-    }
+    FGated = false;
+    FDecoding = false;
+    FWake.notify_one();
 }
 
 void TJPEGPrefetcher::Stop() {
@@ -212,7 +213,9 @@ uint64_t TJPEGPrefetcher::OverBudget() const {
 void TJPEGPrefetcher::WorkerLoop() {
     std::unique_lock lock(FLock);
     for (;;) {
-        FWake.wait(lock, [&] { return FStop || !FDiscarded.empty() || (FRequest && !FGated); });
+        FWake.wait(lock, [&] {
+            return FStop || (!FDecoding && (!FDiscarded.empty() || (FRequest && !FGated)));
+        });
         if (!FDiscarded.empty()) {
             std::vector<std::shared_ptr<TJob>> discarded = std::move(FDiscarded);
             FDiscarded.clear();

@@ -94,6 +94,7 @@ class TJPEGPrefetcher {
     std::unique_ptr<TRequest> FRequest; // what to prepare next
     std::vector<std::shared_ptr<TJob>> FDiscarded; // for the worker to free
     bool FGated = false;                // the request waits for Release
+    bool FDecoding = false;             // a first decode runs, between Take and Release
     bool FStop = false;
     bool FEnabled = true;
     bool FBusy = false; // the worker is preparing

@@ -125,13 +125,14 @@ class TViewerRun {
 
 // A 24-megapixel step: prepared (the worker done), unprepared (the step goes the other way
 // than the one prepared), rapid (right after the last step's paint, the worker under way),
-// and with nothing prepared at all; each against the bare decode of its file.
+// with nothing prepared at all, and with the worker switched off (the viewer as it was);
+// each against the bare decode of its file.
 void BM_Step24MP(benchmark::State& state) {
     std::vector<std::string> photos;
     for (unsigned seed : {1u, 2u, 3u, 5u})
         photos.push_back(MakePhoto(6000, 4000, false, seed));
     TViewerRun run(photos);
-    std::vector<double> bare, prepared, unprepared, rapid, nothing, preparedHandler;
+    std::vector<double> bare, prepared, unprepared, rapid, nothing, today, preparedHandler;
     // The bare decode runs while the worker is idle; a rapid step comes first.
     auto step = [&](bool back, std::vector<double>& into, bool rapidly) {
         const std::string file = run.NextFile(back);
@@ -156,6 +157,9 @@ void BM_Step24MP(benchmark::State& state) {
             WaitForWorker();
             JPEGPrefetcher().Drop();
             step(false, nothing, false);
+            JPEGPrefetcher().SetEnabled(false);
+            step(false, today, false);
+            JPEGPrefetcher().SetEnabled(true);
         }
     }
     const double b = Median(bare);
@@ -167,6 +171,7 @@ void BM_Step24MP(benchmark::State& state) {
     state.counters["UnpreparedRatio"] = Median(unprepared) / b;
     state.counters["RapidRatio"] = Median(rapid) / b;
     state.counters["NothingPreparedRatio"] = Median(nothing) / b;
+    state.counters["WithoutWorkerRatio"] = Median(today) / b;
 }
 
 // Browsing 300 pictures of 2 to 5 megapixels, pausing after each step until the worker is
