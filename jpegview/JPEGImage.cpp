@@ -200,6 +200,7 @@ TJPEGDecodeOptions TJPEGImage::DecodeOptions() const {
 void TJPEGImage::DIBNeeded() {
     if (!FBitmap)
         Decode();
+    JPEGPrefetcher().Release();
 }
 
 void TJPEGImage::Decode() {
@@ -217,16 +218,20 @@ void TJPEGImage::Decode() {
         FBitmap = std::move(prepared);
     else
         out = DecodeJPEG(bytes, size, options, *FBitmap);
-    JPEGPrefetcher().Release();
     if (out.PaletteSet)
         FPaletteModified = true;
     if (out.Sized && FPaletteModified)
         Changed(this);
-    if (out.Fault != TJPEGFault::None)
+    if (out.Fault != TJPEGFault::None) {
+        JPEGPrefetcher().Release();
         RaiseFault(out);
+    }
 }
 
 void TJPEGImage::Draw(TCanvas& Canvas, const TRect& Rect) {
-    DIBNeeded();
+    if (!FBitmap)
+        Decode();
     Canvas.StretchBlt(Rect, *FBitmap);
+    // The picture is drawn: the worker may start on the next one.
+    JPEGPrefetcher().Release();
 }
