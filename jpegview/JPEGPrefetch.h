@@ -36,8 +36,8 @@ class TJPEGPrefetcher {
     // Asks for FileName (a relative name against the current directory as it is now) to be
     // prepared with Options; a later request replaces this one, and the picture prepared or
     // being prepared from the same file with the same options is kept. AfterDecode: the
-    // worker starts only once the picture on screen has had its first decode (Release), so
-    // that it never competes with that decode. ShownBytes: what the picture on screen holds
+    // worker starts only once the picture on screen has been decoded and drawn (Release), so
+    // that it never competes with that step. ShownBytes: what the picture on screen holds
     // (bytes and bitmap).
     void Request(const std::string& FileName, const TJPEGDecodeOptions& Options,
                  uint64_t ShownBytes, bool AfterDecode);
@@ -54,7 +54,8 @@ class TJPEGPrefetcher {
     // (or the read of a file of the same size, to compare it).
     std::unique_ptr<TBitmap> Take(const uint8_t* Data, size_t Size,
                                   const TJPEGDecodeOptions& Options, TJPEGOutcome& Outcome);
-    // A first decode has ended: the worker may start on the request.
+    // A picture has been decoded and drawn (or its decode failed): the worker may start on
+    // the request and free what was dropped. Between Take and Release it does neither.
     void Release();
 
     // Cancels everything and waits for the worker to end (program exit). A later request
