@@ -23,6 +23,7 @@ struct TErrorManager {
     jpeg_error_mgr Pub;
     jmp_buf Jump;
     bool TooManyScans = false;
+    bool Cancelled = false;
 };
 
 struct TSource {
@@ -78,6 +79,7 @@ struct TProgress {
     int LastScan = 0;
     uint64_t ScanBlocks = 0;  // blocks decoded so far, summed over the scans
     uint64_t BlockBudget = 0; // 0: not set yet
+    const std::atomic<bool>* Cancel = nullptr;
 };
 
 void ProgressMonitor(j_common_ptr cinfo) {
@@ -95,6 +97,11 @@ void ProgressMonitor(j_common_ptr cinfo) {
     }
     if (over) {
         reinterpret_cast<TErrorManager*>(cinfo->err)->TooManyScans = true;
+        cinfo->err->error_exit(cinfo);
+    }
+    // libjpeg calls the monitor before every row it outputs and every row of blocks it reads.
+    if (progress->Cancel && progress->Cancel->load(std::memory_order_relaxed)) {
+        reinterpret_cast<TErrorManager*>(cinfo->err)->Cancelled = true;
         cinfo->err->error_exit(cinfo);
     }
 }
@@ -149,7 +156,9 @@ class TSession {
     // The result for a fault that ended a protected call.
     TJPEGOutcome Fault() const {
         TJPEGOutcome out;
-        out.Fault = Error.TooManyScans ? TJPEGFault::TooManyScans : TJPEGFault::Library;
+        out.Fault = Error.Cancelled      ? TJPEGFault::Cancelled
+                    : Error.TooManyScans ? TJPEGFault::TooManyScans
+                                         : TJPEGFault::Library;
         out.Code = Error.Pub.msg_code;
         return out;
     }
@@ -252,8 +261,9 @@ TJPEGOutcome ReadJPEGHeader(const uint8_t* Data, size_t Size, TJPEGHeader& Heade
 }
 
 TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptions& Options,
-                        TBitmap& Bitmap) {
+                        TBitmap& Bitmap, const std::atomic<bool>* Cancel) {
     TSession s(Data, Size);
+    s.Progress.Cancel = Cancel;
     jpeg_decompress_struct& info = s.Info;
     if (!s.Create() || !s.Protect([&] { jpeg_read_header(&info, TRUE); }))
         return s.Fault();

@@ -5,6 +5,7 @@
 
 #include "platform/graphics/Bitmap.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -30,9 +31,10 @@ struct TJPEGDecodeOptions {
     int ScaleShift = 0;     // output scaled by 1 / 2^ScaleShift
     bool Smoothing = true;
     bool ProgressiveDisplay = false;
+    bool operator==(const TJPEGDecodeOptions&) const = default;
 };
 
-enum class TJPEGFault { None, Library, TooManyScans, TooLarge, OutOfMemory };
+enum class TJPEGFault { None, Library, TooManyScans, TooLarge, OutOfMemory, Cancelled };
 
 struct TJPEGOutcome {
     TJPEGFault Fault = TJPEGFault::None;
@@ -48,5 +50,6 @@ TJPEGOutcome ReadJPEGHeader(const uint8_t* Data, size_t Size, TJPEGHeader& Heade
 
 // Decodes into Bitmap, which is made 24-bit blue-green-red, or 8-bit with libjpeg's colour
 // map as palette when quantized. On a fault the rows decoded so far stay in the bitmap.
+// Raising Cancel (from another thread) ends the decode before its next row with Cancelled.
 TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptions& Options,
-                        TBitmap& Bitmap);
+                        TBitmap& Bitmap, const std::atomic<bool>* Cancel = nullptr);

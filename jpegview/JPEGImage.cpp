@@ -1,6 +1,7 @@
 #include "jpegview/JPEGImage.h"
 
 #include "jpegview/JPEGGlue.h"
+#include "jpegview/JPEGPrefetch.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Streams.h"
 
@@ -185,16 +186,7 @@ void TJPEGImage::SetSmoothing(bool Value) {
     OptionChanged(false);
 }
 
-void TJPEGImage::DIBNeeded() {
-    if (!FBitmap)
-        Decode();
-}
-
-void TJPEGImage::Decode() {
-    // The bitmap stays whatever happens, so a failed decode is neither repeated nor reported
-    // again; what it holds is drawn.
-    FBitmap = std::make_unique<TBitmap>();
-    ++Decodes;
+TJPEGDecodeOptions TJPEGImage::DecodeOptions() const {
     TJPEGDecodeOptions options;
     options.GrayScale = FGrayScale;
     options.EightBit = FPixelFormat == jf8Bit;
@@ -202,18 +194,44 @@ void TJPEGImage::Decode() {
     options.ScaleShift = static_cast<int>(FScale);
     options.Smoothing = FSmoothing;
     options.ProgressiveDisplay = FProgressiveDisplay;
+    return options;
+}
+
+void TJPEGImage::DIBNeeded() {
+    if (!FBitmap)
+        Decode();
+    JPEGPrefetcher().Release();
+}
+
+void TJPEGImage::Decode() {
+    // The bitmap stays whatever happens, so a failed decode is neither repeated nor reported
+    // again; what it holds is drawn.
+    FBitmap = std::make_unique<TBitmap>();
+    ++Decodes;
+    const TJPEGDecodeOptions options = DecodeOptions();
     const uint8_t* bytes = FData ? FData->Bytes.get() : nullptr;
     const size_t size = FData ? FData->Size : 0;
-    const TJPEGOutcome out = DecodeJPEG(bytes, size, options, *FBitmap);
+    // A picture decoded ahead from the same bytes with the same options is taken as it is,
+    // its fault included; otherwise the decode happens here.
+    TJPEGOutcome out;
+    if (std::unique_ptr<TBitmap> prepared = JPEGPrefetcher().Take(bytes, size, options, out))
+        FBitmap = std::move(prepared);
+    else
+        out = DecodeJPEG(bytes, size, options, *FBitmap);
     if (out.PaletteSet)
         FPaletteModified = true;
     if (out.Sized && FPaletteModified)
         Changed(this);
-    if (out.Fault != TJPEGFault::None)
+    if (out.Fault != TJPEGFault::None) {
+        JPEGPrefetcher().Release();
         RaiseFault(out);
+    }
 }
 
 void TJPEGImage::Draw(TCanvas& Canvas, const TRect& Rect) {
-    DIBNeeded();
+    if (!FBitmap)
+        Decode();
     Canvas.StretchBlt(Rect, *FBitmap);
+    // The picture is drawn: the worker may start on the next one.
+    JPEGPrefetcher().Release();
 }

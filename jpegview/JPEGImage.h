@@ -2,6 +2,7 @@
 // The JPEG graphic: the compressed bytes of one file, shared between graphics, decoded with
 // libjpeg at the first draw into a bitmap that later draws reuse.
 
+#include "jpegview/JPEGGlue.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/SysUtils.h"
@@ -73,6 +74,8 @@ class TJPEGImage : public TGraphic {
     bool GrayScaleEncoding() const { return FGrayEncoding; }
     bool ProgressiveEncoding() const { return FProgressiveEncoding; }
 
+    // What the next decode will ask of libjpeg: the six options as they are now.
+    TJPEGDecodeOptions DecodeOptions() const;
     // Decodes now unless a decoded bitmap exists.
     void DIBNeeded();
     // The decoded bitmap, or nullptr before the first decode.

@@ -1,5 +1,7 @@
 #include "jpegview/TJpgImg.h"
 
+#include "jpegview/JPEGPrefetch.h"
+
 #include "platform/rtl/SysUtils.h"
 
 template <class T> void TJPEGProperties::Set(T& field, T value, uint8_t code) {
@@ -101,6 +103,8 @@ void TFEJpeg::PictureChanged(TObject* Sender) {
 }
 
 void TFEJpeg::PropertiesChanged(uint8_t Val) {
+    // A picture decoded ahead with the old settings is of no use any more.
+    JPEGPrefetcher().Drop();
     TJPEGImage* jpeg = Jpeg();
     if (!jpeg)
         return;

@@ -2,6 +2,7 @@
 
 #include "app/Direct.h"
 #include "dialogs/Opzioni.h"
+#include "jpegview/JPEGPrefetch.h"
 #include "platform/forms/Design.h"
 #include "platform/rtl/FloatMath.h"
 
@@ -20,6 +21,28 @@ int32_t ChooserFileCount() { return FormApri->Files->Items()->Count(); }
 // Signed 32-bit steps wrap around rather than overflow.
 int32_t Next(int32_t i) { return static_cast<int32_t>(static_cast<uint32_t>(i) + 1u); }
 int32_t Prev(int32_t i) { return static_cast<int32_t>(static_cast<uint32_t>(i) - 1u); }
+
+// The way the last step went (forward at first); the picture that way is decoded ahead.
+bool LastStepBack = false;
+
+// Has the picture the next step from CurrentIndex would show decoded ahead: the next tick's
+// while the slideshow runs, else the next one in the direction of the last step. Only for a
+// viewer on screen, whose picture gets painted.
+void PrepareNextStep(const TFEJpeg* Control) {
+    const auto* shown = dynamic_cast<const TJPEGImage*>(Control->Picture()->Graphic());
+    if (!shown || !FormImages->Visible())
+        return;
+    const int32_t n = ChooserFileCount();
+    int32_t next = 0;
+    if (FormImages->Timer1->Enabled())
+        next = Next(CurrentIndex) == n ? 0 : Next(CurrentIndex);
+    else if (LastStepBack)
+        next = CurrentIndex > 0 ? Prev(CurrentIndex) : n - 1;
+    else
+        next = CurrentIndex < n - 1 ? Next(CurrentIndex) : 0;
+    if (next >= 0 && next < ImageNames->Count())
+        JPEGPrefetcher().Request(ImageNames->Strings(next), *shown);
+}
 
 int ToInt(int64_t v) {
     if (v > std::numeric_limits<int>::max())
@@ -61,9 +84,24 @@ TFormImages::TFormImages(TComponent* AOwner) : TForm(AOwner, ":/viewer/FImagini.
 void TFormImages::FormCreate(TObject*) {
     ImageNames = new TStringList();
     LoadedJpeg = new TJPEGImage();
+    // A picture decoded ahead is dropped when the viewer is closed (hidden) and when the
+    // chooser moves to another folder.
+    OnClose = [closing = OnClose](TObject* Sender, TCloseAction& Action) {
+        JPEGPrefetcher().Drop();
+        if (closing)
+            closing(Sender, Action);
+    };
+    if (FormApri)
+        FormApri->Directs->OnChange = [changed = FormApri->Directs->OnChange](TObject* Sender) {
+            JPEGPrefetcher().Drop();
+            if (changed)
+                changed(Sender);
+        };
 }
 
 void TFormImages::FormDestroy(TObject*) {
+    // The worker decoding ahead ends before the program does.
+    JPEGPrefetcher().Stop();
     delete ImageNames;
     ImageNames = nullptr;
     delete LoadedJpeg;
@@ -71,6 +109,8 @@ void TFormImages::FormDestroy(TObject*) {
 }
 
 void TFormImages::FormActivate(TObject*) {
+    JPEGPrefetcher().Drop();
+    LastStepBack = false;
     CurrentIndex = 0;
     ShowImage(0);
 }
@@ -110,9 +150,11 @@ void TFormImages::ShowImage(int32_t Index) {
     Immagine->Picture()->Assign(LoadedJpeg);
     LInfo->SetCaption("File n. " + IntToStr(int64_t{Index} + 1) + " - " + "Nome File : " +
                       ImageNames->Strings(Index));
+    PrepareNextStep(Immagine);
 }
 
 void TFormImages::TBtnAvantiClick(TObject*) {
+    LastStepBack = false;
     const int32_t n = ChooserFileCount();
     if (CurrentIndex < n - 1)
         CurrentIndex = Next(CurrentIndex);
@@ -122,6 +164,7 @@ void TFormImages::TBtnAvantiClick(TObject*) {
 }
 
 void TFormImages::TBtnIndietroClick(TObject*) {
+    LastStepBack = true;
     if (CurrentIndex > 0)
         CurrentIndex = Prev(CurrentIndex);
     else
@@ -143,4 +186,5 @@ void TFormImages::BtnPlayClick(TObject*) {
     if (!Timer1->Enabled())
         FormOpzioni->ShowModal();
     Timer1->SetEnabled(BtnPlay->Down());
+    PrepareNextStep(Immagine);
 }

@@ -17,13 +17,14 @@ uint64_t NextStamp() {
     return counter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-uint64_t MemoryLimitOverride = 0;
+// Read by the decoding-ahead worker too.
+std::atomic<uint64_t> MemoryLimitOverride{0};
 
 } // namespace
 
 uint64_t GraphicMemoryLimit() {
-    if (MemoryLimitOverride)
-        return MemoryLimitOverride;
+    if (const uint64_t limit = MemoryLimitOverride.load(std::memory_order_relaxed))
+        return limit;
     static const uint64_t physical = [] {
         const long pages = ::sysconf(_SC_PHYS_PAGES);
         const long pageSize = ::sysconf(_SC_PAGESIZE);
@@ -35,7 +36,7 @@ uint64_t GraphicMemoryLimit() {
 }
 
 void SetGraphicMemoryLimit(uint64_t Bytes) {
-    MemoryLimitOverride = Bytes;
+    MemoryLimitOverride.store(Bytes, std::memory_order_relaxed);
 }
 
 TBitmap::TBitmap() : FStamp(NextStamp()) {}

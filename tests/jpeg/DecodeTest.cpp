@@ -2,6 +2,7 @@
 
 #include "JPEGFixtures.h"
 #include "jpegview/JPEGImage.h"
+#include "jpegview/JPEGPrefetch.h"
 
 #include <gtest/gtest.h>
 
@@ -60,20 +61,22 @@ const TDecodeCase Cases[] = {
      "-grayscale -colors 236 -onepass -dither ordered -dct fast", true, jf24Bit, jpBestSpeed},
 };
 
-class DecodeMatchesDjpeg : public ::testing::TestWithParam<TDecodeCase> {};
+class DecodeMatchesDjpeg : public ::testing::TestWithParam<TDecodeCase> {
+  protected:
+    // A graphic with the case's options.
+    static void Configure(TJPEGImage& jpeg, const TDecodeCase& c) {
+        jpeg.SetGrayScale(c.GrayScale);
+        jpeg.SetPixelFormat(c.PixelFormat);
+        jpeg.SetPerformance(c.Performance);
+        jpeg.SetScale(c.Scale);
+        jpeg.SetProgressiveDisplay(c.ProgressiveDisplay);
+    }
+    static void ExpectDjpegsPicture(const TJPEGImage& jpeg, const TDecodeCase& c);
+};
 
-TEST_P(DecodeMatchesDjpeg, ByteForByte) {
-    const TDecodeCase& c = GetParam();
-    TJPEGImage jpeg;
-    jpeg.SetGrayScale(c.GrayScale);
-    jpeg.SetPixelFormat(c.PixelFormat);
-    jpeg.SetPerformance(c.Performance);
-    jpeg.SetScale(c.Scale);
-    jpeg.SetProgressiveDisplay(c.ProgressiveDisplay);
-    jpeg.LoadFromFile(FixturePath(c.File));
-    jpeg.DIBNeeded();
+void DecodeMatchesDjpeg::ExpectDjpegsPicture(const TJPEGImage& jpeg, const TDecodeCase& c) {
+    ASSERT_NE(jpeg.DecodedBitmap(), nullptr);
     const TBitmap& bitmap = *jpeg.DecodedBitmap();
-
     const TReferenceImage ref = DjpegBmp(c.DjpegArgs, FixturePath(c.File));
     ASSERT_EQ(bitmap.Width(), ref.Width);
     ASSERT_EQ(bitmap.Height(), ref.Height);
@@ -98,6 +101,28 @@ TEST_P(DecodeMatchesDjpeg, ByteForByte) {
     } else {
         EXPECT_EQ(bitmap.Palette(), nullptr);
     }
+}
+
+TEST_P(DecodeMatchesDjpeg, ByteForByte) {
+    const TDecodeCase& c = GetParam();
+    TJPEGImage jpeg;
+    Configure(jpeg, c);
+    jpeg.LoadFromFile(FixturePath(c.File));
+    jpeg.DIBNeeded();
+    ExpectDjpegsPicture(jpeg, c);
+}
+
+// Decoded ahead by the worker, then taken by the first decode.
+TEST_P(DecodeMatchesDjpeg, DecodedAhead) {
+    const TDecodeCase& c = GetParam();
+    TJPEGImage jpeg;
+    Configure(jpeg, c);
+    const uint64_t adopted = JPEGPrefetcher().Adopted();
+    JPEGPrefetcher().Request(FixturePath(c.File), jpeg.DecodeOptions(), 0, false);
+    jpeg.LoadFromFile(FixturePath(c.File));
+    jpeg.DIBNeeded();
+    EXPECT_EQ(JPEGPrefetcher().Adopted(), adopted + 1);
+    ExpectDjpegsPicture(jpeg, c);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DecodeMatchesDjpeg, ::testing::ValuesIn(Cases),

@@ -1,0 +1,242 @@
+// Stepping in the real viewer: the program's four windows over a folder of photographs, a
+// click on "Successiva" or "Precedente" (its handler) and the control's paint, timed from the
+// click to the painted picture; with the next picture decoded ahead and without, against the
+// bare libjpeg decode of the same file in the same run. Figures are medians (ms, ratios).
+// For a full-HD screen run it under Xvfb:
+//   xvfb-run -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb
+//       build/bench/bench_jpeg --benchmark_filter='Step|Browse300|BrowseMemory1000' 
+
+#include "BenchSupport.h"
+#include "app/Direct.h"
+#include "dialogs/About.h"
+#include "dialogs/Opzioni.h"
+#include "jpegview/JPEGPrefetch.h"
+#include "platform/os/FileSystem.h"
+#include "platform/os/MountTable.h"
+#include "platform/os/PosixFileSystem.h"
+#include "viewer/FImagini.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <numeric>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double Percentile90(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, v.size() * 9 / 10)];
+}
+
+double Mean(const std::vector<double>& v) {
+    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+}
+
+void WaitForWorker() {
+    while (!JPEGPrefetcher().Idle())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// The program started in a folder holding the photographs (hard links, named in order),
+// the viewer opened with "Apri" and painted.
+class TViewerRun {
+  public:
+    explicit TViewerRun(const std::vector<std::string>& Photos) {
+        char tmpl[] = "/tmp/pictavo-bench-viewer-XXXXXX";
+        if (!mkdtemp(tmpl))
+            std::abort();
+        FFolder = tmpl;
+        for (size_t i = 0; i < Photos.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/%04zu.jpg", i);
+            std::error_code error;
+            fs::create_hard_link(Photos[i], FFolder + name, error);
+            if (error)
+                fs::copy_file(Photos[i], FFolder + name);
+        }
+        FSaved = fs::current_path().string();
+        if (chdir(FFolder.c_str()) != 0)
+            std::abort();
+        InstallFileSystem(std::make_unique<TPosixFileSystem>(SystemDrives()));
+        FApp = new TApplication();
+        FApp->Initialize();
+        FApp->SetTitle("ZRV Pictavo 1.0");
+        FApp->CreateForm(FormApri);
+        FApp->CreateForm(FormImages);
+        FApp->CreateForm(FormOpzioni);
+        FApp->CreateForm(AboutBox);
+        FApp->ShowMainForm();
+        Process();
+        FormApri->BtnApriClick(nullptr);
+        Process();
+        Paint();
+    }
+    ~TViewerRun() {
+        delete FApp;
+        QCoreApplication::processEvents();
+        if (chdir(FSaved.c_str()) != 0 && chdir("/") != 0) {
+        }
+        fs::remove_all(FFolder);
+    }
+    // A click on "Successiva" (or "Precedente") until its picture is painted (ms).
+    double Step(bool Back) {
+        const double t = NowMs();
+        if (Back)
+            FormImages->TBtnIndietroClick(nullptr);
+        else
+            FormImages->TBtnAvantiClick(nullptr);
+        LastHandlerMs = NowMs() - t;
+        Paint();
+        return NowMs() - t;
+    }
+    // Of the last step: the handler's part (load, fit, hand over), the rest being the paint.
+    double LastHandlerMs = 0;
+    // The file the next step forward (or back) shows.
+    std::string NextFile(bool Back) const {
+        const int32_t n = ImageNames->Count();
+        const int32_t i = Back ? (CurrentIndex + n - 1) % n : (CurrentIndex + 1) % n;
+        return FFolder + "/" + ImageNames->Strings(i);
+    }
+
+  private:
+    static void Process() {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    static void Paint() { FormImages->Immagine->Widget()->repaint(); }
+
+    TApplication* FApp = nullptr;
+    std::string FFolder, FSaved;
+};
+
+// A 24-megapixel step: prepared (the worker done), unprepared (the step goes the other way
+// than the one prepared), rapid (right after the last step's paint, the worker under way),
+// with nothing prepared at all, and with the worker switched off (the viewer as it was);
+// each against the bare decode of its file.
+void BM_Step24MP(benchmark::State& state) {
+    std::vector<std::string> photos;
+    for (unsigned seed : {1u, 2u, 3u, 5u})
+        photos.push_back(MakePhoto(6000, 4000, false, seed));
+    TViewerRun run(photos);
+    std::vector<double> bare, prepared, unprepared, rapid, nothing, today, preparedHandler;
+    // The bare decode runs while the worker is idle; a rapid step comes first.
+    auto step = [&](bool back, std::vector<double>& into, bool rapidly) {
+        const std::string file = run.NextFile(back);
+        if (rapidly)
+            into.push_back(run.Step(back));
+        WaitForWorker();
+        const double t = NowMs();
+        benchmark::DoNotOptimize(BareDecode(file));
+        bare.push_back(NowMs() - t);
+        if (!rapidly)
+            into.push_back(run.Step(back));
+        if (&into == &prepared)
+            preparedHandler.push_back(run.LastHandlerMs);
+    };
+    for (auto _ : state) {
+        for (int round = 0; round < 10; ++round) {
+            step(false, prepared, false);
+            step(true, unprepared, false); // the worker prepared the one ahead
+            step(true, prepared, false);
+            step(false, unprepared, false);
+            step(false, rapid, true);
+            WaitForWorker();
+            JPEGPrefetcher().Drop();
+            step(false, nothing, false);
+            JPEGPrefetcher().SetEnabled(false);
+            step(false, today, false);
+            JPEGPrefetcher().SetEnabled(true);
+        }
+    }
+    const double b = Median(bare);
+    state.counters["BareMs"] = b;
+    state.counters["PreparedMs"] = Median(prepared);
+    state.counters["PreparedRatio"] = Median(prepared) / b;
+    state.counters["PreparedLoadMs"] = Median(preparedHandler);
+    state.counters["UnpreparedMs"] = Median(unprepared);
+    state.counters["UnpreparedRatio"] = Median(unprepared) / b;
+    state.counters["RapidRatio"] = Median(rapid) / b;
+    state.counters["NothingPreparedRatio"] = Median(nothing) / b;
+    state.counters["WithoutWorkerRatio"] = Median(today) / b;
+}
+
+// Browsing 300 pictures of 2 to 5 megapixels, pausing after each step until the worker is
+// done (and as long without it): click to painted picture, with decoding ahead and without
+// (today's viewer), in alternating blocks of 30 steps.
+void BM_Browse300(benchmark::State& state) {
+    std::vector<std::string> photos;
+    for (unsigned i = 0; i < 60; ++i) {
+        const int w = 1600 + int(i % 6) * 200; // 1600 x 1200 (1.9 MP) to 2600 x 1950 (5 MP)
+        photos.push_back(MakePhoto(w, w * 3 / 4, i % 5 == 4, 100 + i));
+    }
+    std::vector<std::string> folder;
+    for (int i = 0; i < 300; ++i)
+        folder.push_back(photos[size_t(i) % photos.size()]);
+    TViewerRun run(folder);
+    std::vector<double> ahead, today;
+    for (auto _ : state) {
+        for (int block = 0; block < 20; ++block) {
+            const bool on = block % 2 == 0;
+            JPEGPrefetcher().SetEnabled(on);
+            // The first step of a block has its picture prepared too.
+            const auto* shown =
+                dynamic_cast<const TJPEGImage*>(FormImages->Immagine->Picture()->Graphic());
+            if (on && shown)
+                JPEGPrefetcher().Request(run.NextFile(false), *shown);
+            for (int i = 0; i < 30; ++i) {
+                WaitForWorker();
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                (on ? ahead : today).push_back(run.Step(false));
+            }
+        }
+        JPEGPrefetcher().SetEnabled(true);
+    }
+    state.counters["TodayMeanMs"] = Mean(today);
+    state.counters["TodayP90Ms"] = Percentile90(today);
+    state.counters["AheadMeanMs"] = Mean(ahead);
+    state.counters["AheadP90Ms"] = Percentile90(ahead);
+    state.counters["MeanShare"] = Mean(ahead) / Mean(today);
+    state.counters["P90Share"] = Percentile90(ahead) / Percentile90(today);
+}
+
+// Memory while browsing 1,000 pictures with decoding ahead: resident size after 10 steps
+// and after 1,000, and the peak.
+void BM_BrowseMemory1000(benchmark::State& state) {
+    std::vector<std::string> photos;
+    for (unsigned i = 0; i < 5; ++i)
+        photos.push_back(MakePhoto(1200 + 160 * int(i), 900 + 90 * int(i), i % 2 == 1, 10 + i));
+    TViewerRun run(photos);
+    double early = 0, late = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            WaitForWorker();
+            run.Step(false);
+            if (i == 9)
+                early = double(ResidentBytes()) / (1024.0 * 1024.0);
+        }
+        late = double(ResidentBytes()) / (1024.0 * 1024.0);
+    }
+    state.counters["RssAfter10MiB"] = early;
+    state.counters["RssAfter1000MiB"] = late;
+    state.counters["Adopted"] = double(JPEGPrefetcher().Adopted());
+}
+
+} // namespace
+
+BENCHMARK(BM_Step24MP)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Browse300)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowseMemory1000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,322 @@
+#include "jpegview/JPEGPrefetch.h"
+
+#include "jpegview/JPEGImage.h"
+#include "platform/graphics/Streams.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <new>
+
+namespace {
+
+// The worker reads in pieces of this size (bytes), looking for a cancel between them.
+constexpr int64_t ReadChunk = int64_t{1} << 20;
+
+// What decoding a picture with this header takes besides its bytes: the bitmap and, for a
+// progressive file, libjpeg's buffer of the whole image's coefficients (bytes). The buffer
+// is counted at full colour resolution, so subsampled files are over-counted.
+uint64_t DecodeBytes(const TJPEGHeader& Header, const TJPEGDecodeOptions& Options) {
+    const int shift = Options.ScaleShift;
+    const int width = static_cast<int>((int64_t(Header.Width) + (1 << shift) - 1) >> shift);
+    const uint64_t height = (uint64_t(Header.Height) + (1u << shift) - 1) >> shift;
+    const bool eightBit = Options.EightBit || Options.GrayScale || Header.GrayScale;
+    const TPixelFormat format = eightBit ? TPixelFormat::pf8bit : TPixelFormat::pf24bit;
+    uint64_t bytes = uint64_t(TBitmap::RowBytesFor(format, width)) * height;
+    if (Header.Progressive) {
+        const uint64_t blocks = ((uint64_t(Header.Width) + 7) / 8) * ((uint64_t(Header.Height) + 7) / 8);
+        bytes += blocks * (Header.GrayScale ? 1 : 3) * 64 * sizeof(int16_t);
+    }
+    return bytes;
+}
+
+} // namespace
+
+struct TJPEGPrefetcher::TRequest {
+    std::string Path;
+    TJPEGDecodeOptions Options;
+    uint64_t ShownBytes = 0;
+};
+
+// One picture being prepared. The worker fills it; others read a field only under the lock
+// once Stage says it is final.
+struct TJPEGPrefetcher::TJob {
+    enum class TStage { Opening, Reading, Decoding, Done };
+
+    TRequest Asked;
+    std::atomic<bool> Cancel{false};
+    TStage Stage = TStage::Opening;
+    int64_t FileSize = -1; // from Reading on
+    bool Read = false;     // Bytes hold the whole file, from Decoding on
+    std::unique_ptr<uint8_t[]> Bytes;
+    std::unique_ptr<TBitmap> Bitmap;
+    TJPEGOutcome Outcome;
+    uint64_t Limit = 0;  // the graphics memory limit the decode ran under
+    bool Usable = false; // Done with what a decode at the paint would give
+};
+
+TJPEGPrefetcher::~TJPEGPrefetcher() {
+    Stop();
+}
+
+void TJPEGPrefetcher::Request(const std::string& FileName, const TJPEGDecodeOptions& Options,
+                              uint64_t ShownBytes, bool AfterDecode) {
+    // Resolved now: the current directory may change before the worker opens the file.
+    std::error_code error;
+    const std::string path = std::filesystem::absolute(FileName, error).string();
+    std::lock_guard lock(FLock);
+    if (!FEnabled || error || FileName.empty())
+        return;
+    if (FJob && !FJob->Cancel && FJob->Asked.Path == path && FJob->Asked.Options == Options) {
+        FRequest.reset();
+        return;
+    }
+    FRequest = std::make_unique<TRequest>(TRequest{path, Options, ShownBytes});
+    FGated = AfterDecode;
+    if (!FWorker.joinable()) {
+        FStop = false;
+        FWorker = std::thread([this] { WorkerLoop(); });
+    }
+    if (!FGated)
+        FWake.notify_one();
+}
+
+void TJPEGPrefetcher::Request(const std::string& FileName, const TJPEGImage& Shown) {
+    const TJPEGData* data = Shown.Data();
+    const TJPEGDecodeOptions options = Shown.DecodeOptions();
+    uint64_t shown = data ? data->Size : 0;
+    if (const TBitmap* bitmap = Shown.DecodedBitmap())
+        shown += uint64_t(bitmap->RowBytes()) * uint64_t(bitmap->Height());
+    else
+        shown += uint64_t(TBitmap::RowBytesFor(TPixelFormat::pf24bit, Shown.Width())) *
+                 uint64_t(std::max(Shown.Height(), 0));
+    Request(FileName, options, shown, !Shown.DecodedBitmap());
+}
+
+void TJPEGPrefetcher::DiscardLocked(std::shared_ptr<TJob> Job) {
+    Job->Cancel = true;
+    if (FJob == Job)
+        FJob.reset();
+    FDiscarded.push_back(std::move(Job));
+    FWake.notify_one();
+}
+
+void TJPEGPrefetcher::DropLocked() {
+    if (FJob)
+        DiscardLocked(FJob);
+    FRequest.reset();
+    FGated = false;
+}
+
+void TJPEGPrefetcher::Drop() {
+    std::lock_guard lock(FLock);
+    DropLocked();
+}
+
+std::unique_ptr<TBitmap> TJPEGPrefetcher::Take(const uint8_t* Data, size_t Size,
+                                               const TJPEGDecodeOptions& Options,
+                                               TJPEGOutcome& Outcome) {
+    using TStage = TJob::TStage;
+    std::unique_lock lock(FLock);
+    // A request the worker is about to start on is waited for: only to be compared.
+    FDone.wait(lock, [&] { return FJob || !FRequest || FGated || FStop; });
+    // Until Release the worker starts nothing and frees nothing, so that a decode here has
+    // the memory system to itself.
+    FDecoding = true;
+    if (!Data)
+        return nullptr;
+    const std::shared_ptr<TJob> job = FJob;
+    if (!job)
+        return nullptr;
+    // Not the picture asked for: dropped without waiting for anything.
+    auto reject = [&]() -> std::unique_ptr<TBitmap> {
+        DiscardLocked(job);
+        return nullptr;
+    };
+    if (!(job->Asked.Options == Options))
+        return reject();
+    FDone.wait(lock, [&] { return job->Stage != TStage::Opening; });
+    if (job->FileSize != static_cast<int64_t>(Size))
+        return reject();
+    // The same size: most likely the same file, whose read is nearly done.
+    FDone.wait(lock, [&] { return job->Stage == TStage::Decoding || job->Stage == TStage::Done; });
+    if (!job->Read || (Size > 0 && std::memcmp(job->Bytes.get(), Data, Size) != 0))
+        return reject();
+    FDone.wait(lock, [&] { return job->Stage == TStage::Done; });
+    if (!job->Usable || job->Limit != GraphicMemoryLimit())
+        return reject();
+    Outcome = job->Outcome;
+    std::unique_ptr<TBitmap> bitmap = std::move(job->Bitmap);
+    DiscardLocked(job); // its bytes
+    ++FAdopted;
+    return bitmap;
+}
+
+void TJPEGPrefetcher::Release() {
+    std::lock_guard lock(FLock);
+    FGated = false;
+    FDecoding = false;
+    FWake.notify_one();
+}
+
+void TJPEGPrefetcher::Stop() {
+    {
+        std::lock_guard lock(FLock);
+        DropLocked();
+        FStop = true;
+    }
+    FWake.notify_all();
+    if (FWorker.joinable())
+        FWorker.join();
+    std::lock_guard lock(FLock);
+    FStop = false;
+}
+
+void TJPEGPrefetcher::SetEnabled(bool Value) {
+    std::lock_guard lock(FLock);
+    FEnabled = Value;
+    if (!Value)
+        DropLocked();
+}
+
+bool TJPEGPrefetcher::Idle() const {
+    std::lock_guard lock(FLock);
+    return !FBusy && FDiscarded.empty() && !(FRequest && !FGated);
+}
+
+bool TJPEGPrefetcher::Holding() const {
+    std::lock_guard lock(FLock);
+    return FJob || FRequest;
+}
+
+std::string TJPEGPrefetcher::Target() const {
+    std::lock_guard lock(FLock);
+    return FRequest ? FRequest->Path : FJob ? FJob->Asked.Path : std::string();
+}
+
+bool TJPEGPrefetcher::Running() const {
+    std::lock_guard lock(FLock);
+    return FWorker.joinable();
+}
+
+uint64_t TJPEGPrefetcher::Adopted() const {
+    std::lock_guard lock(FLock);
+    return FAdopted;
+}
+
+uint64_t TJPEGPrefetcher::OverBudget() const {
+    std::lock_guard lock(FLock);
+    return FOverBudget;
+}
+
+void TJPEGPrefetcher::WorkerLoop() {
+    std::unique_lock lock(FLock);
+    for (;;) {
+        FWake.wait(lock, [&] {
+            return FStop || (!FDecoding && (!FDiscarded.empty() || (FRequest && !FGated)));
+        });
+        if (!FDiscarded.empty()) {
+            std::vector<std::shared_ptr<TJob>> discarded = std::move(FDiscarded);
+            FDiscarded.clear();
+            FBusy = true;
+            lock.unlock();
+            discarded.clear();
+            lock.lock();
+            FBusy = false;
+            continue;
+        }
+        if (FStop)
+            return;
+        auto job = std::make_shared<TJob>();
+        job->Asked = std::move(*FRequest);
+        FRequest.reset();
+        // The picture prepared before goes first: at most one is held.
+        std::shared_ptr<TJob> before = std::move(FJob);
+        FJob = job;
+        FBusy = true;
+        FDone.notify_all();
+        lock.unlock();
+        before.reset();
+        Prepare(*job);
+        lock.lock();
+        FBusy = false;
+        FDone.notify_all();
+    }
+}
+
+void TJPEGPrefetcher::Prepare(TJob& Job) {
+    using TStage = TJob::TStage;
+    auto finish = [&](std::unique_ptr<TBitmap> bitmap, const TJPEGOutcome& outcome, bool usable,
+                      bool overBudget, uint64_t limit = 0) {
+        std::lock_guard lock(FLock);
+        Job.Limit = limit;
+        Job.Bitmap = std::move(bitmap);
+        Job.Outcome = outcome;
+        Job.Usable = usable;
+        Job.Stage = TStage::Done;
+        if (overBudget)
+            ++FOverBudget;
+        FDone.notify_all();
+    };
+    // Nothing raised here is reported: the paint's own load and decode say what is wrong.
+    try {
+        TFileStream stream(Job.Asked.Path);
+        const int64_t size = stream.Size();
+        if (size < 0 || uint64_t(size) > GraphicMemoryLimit()) {
+            finish(nullptr, {}, false, true);
+            return;
+        }
+        std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size_t(size) + 1]);
+        {
+            std::lock_guard lock(FLock);
+            Job.FileSize = size;
+            Job.Stage = TStage::Reading;
+            FDone.notify_all();
+        }
+        bool read = bytes != nullptr;
+        for (int64_t at = 0; read && at < size;) {
+            if (Job.Cancel)
+                read = false;
+            else if (const int64_t got = stream.Read(bytes.get() + at, std::min(ReadChunk, size - at));
+                     got > 0)
+                at += got;
+            else
+                read = false;
+        }
+        {
+            std::lock_guard lock(FLock);
+            Job.Bytes = std::move(bytes);
+            Job.Read = read;
+            Job.Stage = read ? TStage::Decoding : TStage::Done;
+            FDone.notify_all();
+        }
+        if (!read)
+            return;
+
+        const uint8_t* data = Job.Bytes.get();
+        TJPEGHeader header;
+        if (ReadJPEGHeader(data, size_t(size), header).Fault == TJPEGFault::None) {
+            const uint64_t need = uint64_t(size) + DecodeBytes(header, Job.Asked.Options);
+            if (Job.Asked.ShownBytes + need > 2 * GraphicMemoryLimit()) {
+                finish(nullptr, {}, false, true);
+                return;
+            }
+        }
+        const uint64_t limit = GraphicMemoryLimit();
+        auto bitmap = std::make_unique<TBitmap>();
+        const TJPEGOutcome outcome =
+            DecodeJPEG(data, size_t(size), Job.Asked.Options, *bitmap, &Job.Cancel);
+        // A lack of memory here says nothing about the paint's own decode.
+        const bool usable =
+            outcome.Fault != TJPEGFault::Cancelled && outcome.Fault != TJPEGFault::OutOfMemory;
+        finish(usable ? std::move(bitmap) : nullptr, outcome, usable, false, limit);
+    } catch (...) {
+        finish(nullptr, {}, false, false);
+    }
+}
+
+TJPEGPrefetcher& JPEGPrefetcher() {
+    static TJPEGPrefetcher prefetcher;
+    return prefetcher;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// Decoding ahead: one worker thread reads and decodes the picture that the viewer's next step
+// will show, so that the step's first paint takes the finished bitmap instead of decoding.
+//
+// The worker reads its own copy of the file's bytes and decodes them with its own libjpeg
+// decompressor (the same DecodeJPEG the paint uses) into a bitmap of its own; it touches no
+// control, form or window. The paint takes the prepared bitmap only when the bytes it was
+// made from are identical to the bytes the paint would decode and the options are equal, so
+// what is shown, and what is reported, is always what decoding at the paint gives.
+//
+// Memory: at most one picture is prepared at a time, and none whose bytes, bitmap and
+// libjpeg's whole-image buffer, added to the shown picture's bytes and bitmap, would pass
+// twice the graphics memory limit (the most that showing two pictures may take).
+
+#include "jpegview/JPEGGlue.h"
+#include "platform/graphics/Bitmap.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class TJPEGImage;
+
+class TJPEGPrefetcher {
+  public:
+    TJPEGPrefetcher() = default;
+    // Cancels what is under way and waits for the worker.
+    ~TJPEGPrefetcher();
+    TJPEGPrefetcher(const TJPEGPrefetcher&) = delete;
+    TJPEGPrefetcher& operator=(const TJPEGPrefetcher&) = delete;
+
+    // Asks for FileName (a relative name against the current directory as it is now) to be
+    // prepared with Options; a later request replaces this one, and the picture prepared or
+    // being prepared from the same file with the same options is kept. AfterDecode: the
+    // worker starts only once the picture on screen has been decoded and drawn (Release), so
+    // that it never competes with that step. ShownBytes: what the picture on screen holds
+    // (bytes and bitmap).
+    void Request(const std::string& FileName, const TJPEGDecodeOptions& Options,
+                 uint64_t ShownBytes, bool AfterDecode);
+    // The same, for the next picture of a viewer that shows Shown: its options and memory,
+    // after its first decode if it has not had it.
+    void Request(const std::string& FileName, const TJPEGImage& Shown);
+    // Drops the prepared picture and the request; a decode under way stops before its next
+    // row, and nothing waits for it.
+    void Drop();
+
+    // For a first decode: the prepared bitmap with its outcome (a fault included) when it was
+    // made from Size bytes identical to Data with equal options; else nullptr, and the
+    // prepared picture is dropped. Waits for the worker only to finish a decode it hands over
+    // (or the read of a file of the same size, to compare it).
+    std::unique_ptr<TBitmap> Take(const uint8_t* Data, size_t Size,
+                                  const TJPEGDecodeOptions& Options, TJPEGOutcome& Outcome);
+    // A picture has been decoded and drawn (or its decode failed): the worker may start on
+    // the request and free what was dropped. Between Take and Release it does neither.
+    void Release();
+
+    // Cancels everything and waits for the worker to end (program exit). A later request
+    // starts a new worker.
+    void Stop();
+    // Off: requests are ignored (to measure the viewer without decoding ahead).
+    void SetEnabled(bool Value);
+
+    // Whether the worker has nothing to do: no decode under way, nothing to free, no request
+    // it could start.
+    bool Idle() const;
+    // Whether a picture is prepared, being prepared or asked for.
+    bool Holding() const;
+    // The full path of that picture's file; empty for none.
+    std::string Target() const;
+    bool Running() const;
+    // Pictures handed over to a paint, and pictures left unprepared for the memory rule.
+    uint64_t Adopted() const;
+    uint64_t OverBudget() const;
+
+  private:
+    struct TJob;
+    struct TRequest;
+
+    void WorkerLoop();
+    void Prepare(TJob& Job);
+    void DropLocked();
+    // Hands a job over to the worker to be freed: a bitmap of many megabytes takes the
+    // system a while to give back, which a step should not wait for.
+    void DiscardLocked(std::shared_ptr<TJob> Job);
+
+    mutable std::mutex FLock;
+    std::condition_variable FWake; // to the worker: a request, or stop
+    std::condition_variable FDone; // to the paint: the job moved on
+    std::thread FWorker;
+    std::shared_ptr<TJob> FJob;         // the picture prepared or being prepared
+    std::unique_ptr<TRequest> FRequest; // what to prepare next
+    std::vector<std::shared_ptr<TJob>> FDiscarded; // for the worker to free
+    bool FGated = false;                // the request waits for Release
+    bool FDecoding = false;             // a first decode runs, between Take and Release
+    bool FStop = false;
+    bool FEnabled = true;
+    bool FBusy = false; // the worker is preparing
+    uint64_t FAdopted = 0;
+    uint64_t FOverBudget = 0;
+};
+
+// The process's one worker; the viewer stops it when it is destroyed.
+TJPEGPrefetcher& JPEGPrefetcher();

@@ -1,0 +1,204 @@
+// Browsing with the next picture decoded ahead: the worker prepares the picture of the next
+// step, steps take it, and what is shown and reported is what decoding at the paint gives.
+
+#include "app/Direct.h"
+#include "jpegview/JPEGPrefetch.h"
+#include "support/DecodeAhead.h"
+#include "support/JpegMaker.h"
+#include "support/Program.h"
+#include "viewer/FImagini.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+// Qt holds a window's repaint back by a 5 ms timer; with 0 a step's paint comes within the
+// next rounds of the event loop.
+const bool RepaintAtOnce = [] { return ::setenv("QT_QPA_UPDATE_IDLE_TIME", "0", 0) == 0; }();
+
+std::string Fixture(const std::string& name) {
+    return std::string(PICTAVO_FIXTURES) + "/jpeg/" + name;
+}
+
+struct DecodeAhead : ::testing::Test {
+    TTempDir dir;
+    std::unique_ptr<TProgram> program;
+    THarness* h = nullptr;
+
+    // Five pictures a to e, each of its own size, so no two files have the same bytes.
+    void Start() {
+        for (int i = 0; i < 5; ++i)
+            dir.Write(std::string(1, char('a' + i)) + ".jpg", MakeJpeg(60 + i, 40 + i));
+        program = std::make_unique<TProgram>(dir.Path());
+        h = &program->H;
+    }
+    void TearDown() override {
+        JPEGPrefetcher().SetEnabled(true);
+        program.reset();
+    }
+    // Lets the step's paint happen.
+    void Paint() {
+        ASSERT_TRUE(RepaintAtOnce);
+        for (int i = 0; i < 4; ++i)
+            h->Process();
+    }
+    std::string Target() const {
+        const std::string path = JPEGPrefetcher().Target();
+        return path.empty() ? "" : std::filesystem::path(path).filename().string();
+    }
+};
+
+TEST_F(DecodeAhead, EachStepTakesThePictureDecodedAheadInItsDirection) {
+    Start();
+    h->Click(FormApri->BtnApri);
+    Paint();
+    const struct {
+        TToolButton* Button;
+        int Index;
+        bool Taken; // the picture shown is the one prepared
+        const char* Next;
+    } steps[] = {
+        {FormImages->TBtnAvanti, 1, true, "c.jpg"},
+        {FormImages->TBtnAvanti, 2, true, "d.jpg"},
+        {FormImages->TBtnIndietro, 1, false, "a.jpg"}, // d was prepared
+        {FormImages->TBtnIndietro, 0, true, "e.jpg"},
+        {FormImages->TBtnIndietro, 4, true, "d.jpg"},
+        {FormImages->TBtnAvanti, 0, false, "b.jpg"},
+        {FormImages->TBtnAvanti, 1, true, "c.jpg"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.Index);
+        WaitForDecodeAhead();
+        const uint64_t taken = JPEGPrefetcher().Adopted();
+        h->Click(s.Button);
+        Paint();
+        EXPECT_EQ(CurrentIndex, s.Index);
+        EXPECT_EQ(JPEGPrefetcher().Adopted(), taken + (s.Taken ? 1 : 0));
+        EXPECT_EQ(Target(), s.Next);
+    }
+
+    // The slideshow: after a step back, the next tick's picture is prepared.
+    h->Click(FormImages->TBtnIndietro);
+    Paint();
+    EXPECT_EQ(Target(), "e.jpg");
+    h->Click(FormImages->BtnPlay);
+    EXPECT_EQ(Target(), "b.jpg");
+    for (const char* next : {"c.jpg", "d.jpg"}) {
+        WaitForDecodeAhead();
+        const uint64_t taken = JPEGPrefetcher().Adopted();
+        h->Advance(1000);
+        Paint();
+        EXPECT_EQ(JPEGPrefetcher().Adopted(), taken + 1);
+        EXPECT_EQ(Target(), next);
+    }
+    EXPECT_TRUE(h->Boxes.empty());
+}
+
+// The same browsing with and without the worker: the same screens, the same reports.
+TEST_F(DecodeAhead, ShowsAndReportsWhatDecodingAtThePaintGives) {
+    namespace fs = std::filesystem;
+    const char* const files[][2] = {
+        {"gray.jpg", "a.jpg"},          {"progressive.jpg", "b.jpg"},
+        {"bad-table-after-scan.jpg", "c.jpg"}, {"truncated-progressive.jpg", "d.jpg"},
+        {"empty.jpg", "e.jpg"},         {"not-a-jpeg.jpg", "f.jpg"},
+        {"baseline-444.jpg", "g.jpg"},
+    };
+    struct TSeen {
+        std::vector<QImage> Screens;
+        std::vector<std::string> Reports;
+        uint64_t Taken = 0;
+    };
+    auto browse = [&](bool ahead) {
+        for (const auto& f : files)
+            fs::copy_file(Fixture(f[0]), dir.Path() + "/" + f[1], fs::copy_options::overwrite_existing);
+        program = std::make_unique<TProgram>(dir.Path());
+        h = &program->H;
+        JPEGPrefetcher().SetEnabled(ahead);
+        const uint64_t start = JPEGPrefetcher().Adopted();
+        TSeen seen;
+        auto look = [&] {
+            Paint();
+            seen.Screens.push_back(FormImages->Immagine->Widget()->grab().toImage());
+            h->Process();
+        };
+        h->Click(FormApri->BtnApri);
+        look();
+        for (int i = 0; i < 9; ++i) {
+            WaitForDecodeAhead();
+            if (i == 6) {
+                // The file prepared for this step changes before it: same size, other bytes.
+                std::string bytes = ReadFileBytes(dir.Path() + "/a.jpg");
+                bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x10);
+                dir.Write("a.jpg", bytes);
+            }
+            h->Click(i < 7 ? FormImages->TBtnAvanti : FormImages->TBtnIndietro);
+            look();
+        }
+        seen.Reports = h->BoxTexts();
+        seen.Taken = JPEGPrefetcher().Adopted() - start;
+        program.reset();
+        return seen;
+    };
+    const TSeen direct = browse(false);
+    const TSeen ahead = browse(true);
+    EXPECT_EQ(direct.Taken, 0u);
+    // b, c (its fault replayed) and d; e and f fail to load, g follows them unprepared, a
+    // changed after it was prepared, and the steps back go the other way.
+    EXPECT_EQ(ahead.Taken, 3u);
+    EXPECT_EQ(ahead.Reports, direct.Reports);
+    ASSERT_EQ(ahead.Screens.size(), direct.Screens.size());
+    for (size_t i = 0; i < ahead.Screens.size(); ++i)
+        EXPECT_TRUE(ahead.Screens[i] == direct.Screens[i]) << "screen " << i;
+}
+
+// Nothing stays prepared once the chooser changes folder or the viewer is closed; a hidden
+// viewer prepares nothing, and the program's end waits for the worker.
+TEST_F(DecodeAhead, DroppedWhenTheFolderChangesOrTheViewerCloses) {
+    dir.MakeDir("sub");
+    Start();
+    const struct {
+        const char* Name;
+        void (*Act)(THarness&, TTempDir&);
+    } cases[] = {
+        {"folder change",
+         [](THarness& harness, TTempDir& d) {
+             harness.Click(FormImages->TBtnDirs);
+             FormApri->Directs->SetDirectory(d.Path() + "/sub");
+         }},
+        {"close", [](THarness&, TTempDir&) { FormImages->Close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FormApri->Directs->SetDirectory(dir.Path());
+        h->Click(FormApri->BtnApri);
+        Paint();
+        WaitForDecodeAhead();
+        ASSERT_EQ(Target(), "b.jpg");
+        c.Act(*h, dir);
+        EXPECT_FALSE(JPEGPrefetcher().Holding());
+    }
+    // The slideshow goes on in the closed viewer, which prepares nothing.
+    h->Click(FormApri->BtnApri);
+    Paint();
+    h->Click(FormImages->BtnPlay);
+    ASSERT_EQ(Target(), "b.jpg");
+    FormImages->Close();
+    EXPECT_FALSE(JPEGPrefetcher().Holding());
+    h->Advance(2000);
+    EXPECT_EQ(CurrentIndex, 2);
+    EXPECT_FALSE(JPEGPrefetcher().Holding());
+    // "Apri" starts over at the first picture and prepares the second.
+    h->Click(FormApri->BtnApri);
+    Paint();
+    EXPECT_EQ(Target(), "b.jpg");
+    program.reset();
+    EXPECT_FALSE(JPEGPrefetcher().Running());
+}
+
+} // namespace
