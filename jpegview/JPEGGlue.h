@@ -21,9 +21,11 @@ constexpr int MaxJPEGPreviewPasses = 32;
 // DC code in a sequential or the first progressive scan). A picture with more blocks than
 // eight times the bytes after its header is promising pixels its data cannot carry; it is
 // refused before anything is allocated, unless it has no more than MaxJPEGFreeBlocks blocks:
-// below that floor (a 44-megapixel 4:2:0 or 21-megapixel 4:4:4 picture, some 300 MB at most
-// to decode) a cut file still shows as far as its data goes.
-constexpr uint64_t MaxJPEGFreeBlocks = uint64_t{1} << 20;
+// up to that floor (a 5.6-megapixel 4:2:0 or 2.8-megapixel 4:4:4 picture, under 40 MB and a
+// fraction of a second to decode) a file cut anywhere still shows as far as its data goes.
+// Above it a photograph cut to about a hundredth of its bytes still shows; only a picture
+// coded arithmetically and almost flat can be complete and still fall below the bound.
+constexpr uint64_t MaxJPEGFreeBlocks = uint64_t{1} << 17;
 // How many bytes at the start of a file show whether it can be a JPEG (the start-of-image
 // marker).
 constexpr size_t JPEGSignatureBytes = 2;

@@ -128,9 +128,9 @@ TEST(Bombs, HeadersPromisingMoreThanTheDataCarriesAreRefused) {
          "JPEG image too large (30000 x 30000 pixels)"},
         {"30000 progressive display", progressive, 30000, 30000, jsFullSize, true,
          "JPEG image too large (30000 x 30000 pixels)"},
-        // One row of 16 x 16 cells (3,072 blocks at 4:2:0) over the floor.
-        {"just over the floor", baseline, 8192, 5472, jsFullSize, false,
-         "JPEG image too large (8192 x 5472 pixels)"},
+        // One row of 16 x 16 cells (1,536 blocks at 4:2:0) over the floor.
+        {"just over the floor", baseline, 4096, 1376, jsFullSize, false,
+         "JPEG image too large (4096 x 1376 pixels)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -148,10 +148,10 @@ TEST(Bombs, HeadersPromisingMoreThanTheDataCarriesAreRefused) {
 TEST(Bombs, PicturesUpToTheFloorShowWhateverTheirData) {
     const std::vector<uint8_t> baseline = ReadFileBytes(FixturePath("restart.jpg"));
     TJPEGImage jpeg;
-    EXPECT_EQ(Decode(jpeg, WithFrameSize(baseline, 8192, 5456)), ""); // 1,047,552 blocks
+    EXPECT_EQ(Decode(jpeg, WithFrameSize(baseline, 4096, 1360)), ""); // 130,560 blocks
     ASSERT_NE(jpeg.DecodedBitmap(), nullptr);
-    EXPECT_EQ(jpeg.DecodedBitmap()->Width(), 8192);
-    EXPECT_EQ(jpeg.DecodedBitmap()->Height(), 5456);
+    EXPECT_EQ(jpeg.DecodedBitmap()->Width(), 4096);
+    EXPECT_EQ(jpeg.DecodedBitmap()->Height(), 1360);
 }
 
 // Real pictures above the floor: a photograph, a flat one that compresses to almost
