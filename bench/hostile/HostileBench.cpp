@@ -50,7 +50,8 @@ std::vector<uint8_t> MakeJPEG(int width, int height, Kind kind, bool progressive
             JSAMPLE* p = &row[size_t(x) * 3];
             const double fx = double(x) / width, fy = double(y) / height;
             const int grain = kind == Flat ? 0 : int(random() % 17) - 8;
-            p[0] = JSAMPLE(kind == Flat ? 40 : std::clamp(int(128 + 90 * std::sin(6 * fx)) + grain, 0, 255));
+            p[0] = JSAMPLE(
+                kind == Flat ? 40 : std::clamp(int(128 + 90 * std::sin(6 * fx)) + grain, 0, 255));
             p[1] = JSAMPLE(kind == Flat ? 120 : std::clamp(int(255 * fy) + grain, 0, 255));
             p[2] = JSAMPLE(kind == Flat ? 200 : std::clamp(int(255 * fx * fy) - grain, 0, 255));
         }
@@ -112,8 +113,13 @@ void Bomb(benchmark::State& state) {
     Show(state, path);
     std::filesystem::remove(path);
 }
-BENCHMARK(Bomb)->ArgNames({"side", "progressive"})->Args({30000, 0})->Args({20000, 0})
-    ->Args({45000, 0})->Args({30000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(Bomb)
+    ->ArgNames({"side", "progressive"})
+    ->Args({30000, 0})
+    ->Args({20000, 0})
+    ->Args({45000, 0})
+    ->Args({30000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void RealPicture(benchmark::State& state) {
     const int width = int(state.range(0)), height = int(state.range(1));
@@ -124,8 +130,12 @@ void RealPicture(benchmark::State& state) {
     Show(state, path);
     std::filesystem::remove(path);
 }
-BENCHMARK(RealPicture)->ArgNames({"w", "h", "flat", "percent"})->Args({6000, 4000, 0, 100})
-    ->Args({8000, 8000, 1, 100})->Args({6000, 4000, 0, 10})->Unit(benchmark::kMillisecond);
+BENCHMARK(RealPicture)
+    ->ArgNames({"w", "h", "flat", "percent"})
+    ->Args({6000, 4000, 0, 100})
+    ->Args({8000, 8000, 1, 100})
+    ->Args({6000, 4000, 0, 10})
+    ->Unit(benchmark::kMillisecond);
 
 // A 2 GiB file named x.jpg that is not a JPEG (sparse: it costs no disk).
 void NotAJpeg(benchmark::State& state) {

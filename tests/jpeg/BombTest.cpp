@@ -155,40 +155,50 @@ TEST(Bombs, PicturesUpToTheFloorShowWhateverTheirData) {
 }
 
 // Real pictures above the floor: a photograph, a flat one that compresses to almost
-// nothing, and a photograph cut at a tenth of its bytes, each decoded as libjpeg's own tool
-// decodes it.
-TEST(Bombs, BigRealPicturesStillShow) {
-    struct {
-        const char* Name;
-        int Width, Height;
-        TPicture Kind;
-        bool Progressive;
-        int CutPercent;
-    } const cases[] = {
-        {"photo-24mp.jpg", 6000, 4000, TPicture::Photo, false, 100},
-        {"flat-8000.jpg", 8000, 8000, TPicture::Flat, false, 100},
-        {"photo-24mp-cut.jpg", 6000, 4000, TPicture::Photo, false, 10},
-        {"photo-24mp-progressive-cut.jpg", 6000, 4000, TPicture::Photo, true, 10},
-        {"flat-8000-progressive.jpg", 8000, 8000, TPicture::Flat, true, 100},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        std::string path = WriteJPEG(c.Name, c.Width, c.Height, c.Kind, c.Progressive);
-        std::vector<uint8_t> bytes = ReadFileBytes(path);
-        if (c.CutPercent < 100) {
-            bytes.resize(bytes.size() * size_t(c.CutPercent) / 100);
-            path = WriteBytes(c.Name, bytes);
-        }
-        TJPEGImage jpeg;
-        ASSERT_EQ(Decode(jpeg, bytes), "");
-        ASSERT_NE(jpeg.DecodedBitmap(), nullptr);
-        EXPECT_EQ(jpeg.DecodedBitmap()->Width(), c.Width);
-        EXPECT_EQ(jpeg.DecodedBitmap()->Height(), c.Height);
-        const TReferenceImage ref = DjpegBmp("", path);
-        EXPECT_TRUE(BitmapBody(*jpeg.DecodedBitmap()) == ref.Body);
-        std::remove(path.c_str());
+// nothing, and photographs cut at a tenth of their bytes, each decoded as libjpeg's own tool
+// decodes it. One test each, since each costs seconds.
+struct TRealPicture {
+    const char* Name;
+    int Width, Height;
+    TPicture Kind;
+    bool Progressive;
+    int CutPercent;
+};
+
+class BigRealPictures : public ::testing::TestWithParam<TRealPicture> {};
+
+TEST_P(BigRealPictures, StillShow) {
+    const TRealPicture& c = GetParam();
+    std::string path = WriteJPEG(c.Name, c.Width, c.Height, c.Kind, c.Progressive);
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
+    if (c.CutPercent < 100) {
+        bytes.resize(bytes.size() * size_t(c.CutPercent) / 100);
+        path = WriteBytes(c.Name, bytes);
     }
+    TJPEGImage jpeg;
+    ASSERT_EQ(Decode(jpeg, bytes), "");
+    ASSERT_NE(jpeg.DecodedBitmap(), nullptr);
+    EXPECT_EQ(jpeg.DecodedBitmap()->Width(), c.Width);
+    EXPECT_EQ(jpeg.DecodedBitmap()->Height(), c.Height);
+    const TReferenceImage ref = DjpegBmp("", path);
+    EXPECT_TRUE(BitmapBody(*jpeg.DecodedBitmap()) == ref.Body);
+    std::remove(path.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Bombs, BigRealPictures,
+    ::testing::Values(
+        TRealPicture{"photo-24mp.jpg", 6000, 4000, TPicture::Photo, false, 100},
+        TRealPicture{"flat-8000.jpg", 8000, 8000, TPicture::Flat, false, 100},
+        TRealPicture{"photo-24mp-cut.jpg", 6000, 4000, TPicture::Photo, false, 10},
+        TRealPicture{"photo-24mp-progressive-cut.jpg", 6000, 4000, TPicture::Photo, true, 10},
+        TRealPicture{"flat-8000-progressive.jpg", 8000, 8000, TPicture::Flat, true, 100}),
+    [](const ::testing::TestParamInfo<TRealPicture>& info) {
+        std::string name = info.param.Name;
+        name = name.substr(0, name.find('.'));
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 // libjpeg's whole-image coefficient buffer of a progressive file counts with the bitmap.
 TEST(Bombs, ProgressiveCoefficientsCountInTheMemoryLimit) {
