@@ -1,54 +1,91 @@
-// Loads and decodes arbitrary bytes as a JPEG, under several decode settings, and draws the
-// result. Every failure must be one of the layer's exceptions.
+// Loads and decodes arbitrary bytes as a JPEG and draws the result the ways a control can:
+// decode settings, screen depth (8-bit screens draw by halftone), canvas size and target
+// rectangle (enlarging, shrinking, partly or wholly off the canvas) come from the input's
+// last bytes, the file from the rest. Every failure must be one of the layer's exceptions.
 
 #include "jpegview/JPEGImage.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Streams.h"
 
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <climits>
 #include <cstdint>
 #include <vector>
 
 namespace {
 
-void Decode(TJPEGImage& jpeg, int width, int height) {
+// Mostly near the canvas, now and then anywhere an int reaches.
+int Coordinate(FuzzedDataProvider& in) {
+    if (in.ConsumeIntegralInRange(0, 15) == 0)
+        return in.ConsumeIntegral<int>();
+    return in.ConsumeIntegralInRange(-300, 600);
+}
+
+void Draw(TCanvas& canvas, const TRect& rect, TJPEGImage& jpeg) {
     try {
-        jpeg.DIBNeeded();
+        canvas.StretchDraw(rect, jpeg);
     } catch (const Exception&) {
     }
-    TCanvas canvas(nullptr, width, height);
-    canvas.StretchDraw(Rect(0, 0, width, height), jpeg);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Small pictures only: a big header would only measure the machine.
+    // Small pictures only: this target is after paths, not memory (see fuzz_jpeg_budget).
     static const bool limited = [] {
         SetGraphicMemoryLimit(8u << 20);
         return true;
     }();
     (void)limited;
 
-    TMemoryStream stream(std::vector<uint8_t>(data, data + size));
+    FuzzedDataProvider in(data, size);
+    const bool eightBitScreen = in.ConsumeBool();
+    const auto pixelFormat = in.ConsumeBool() ? jf8Bit : jf24Bit;
+    const bool gray = in.ConsumeBool();
+    const auto performance = in.ConsumeBool() ? jpBestSpeed : jpBestQuality;
+    const bool progressiveDisplay = in.ConsumeBool();
+    const bool smoothing = in.ConsumeBool();
+    const auto scale = static_cast<TJPEGScale>(in.ConsumeIntegralInRange(0, 3));
+    const int canvasWidth = in.ConsumeIntegralInRange(1, 160);
+    const int canvasHeight = in.ConsumeIntegralInRange(1, 160);
+    const int left = Coordinate(in), top = Coordinate(in);
+    const int right = Coordinate(in), bottom = Coordinate(in);
+    const std::vector<uint8_t> bytes = in.ConsumeRemainingBytes<uint8_t>();
+
+    SetScreenBitsPerPixel(eightBitScreen ? 8 : 32);
+    TMemoryStream stream(bytes);
     TJPEGImage loaded;
     try {
         loaded.LoadFromStream(stream);
     } catch (const Exception&) {
     }
+    volatile int sink = loaded.Width() + loaded.Height();
+
+    // What a picture control does with the loaded graphic: a copy of its own, with the
+    // control's settings.
     TJPEGImage shown;
     shown.Assign(loaded);
-    Decode(shown, 37, 23);
+    shown.SetPixelFormat(pixelFormat);
+    shown.SetScale(scale);
+    shown.SetGrayScale(gray);
+    shown.SetPerformance(performance);
+    shown.SetProgressiveDisplay(progressiveDisplay);
+    shown.SetSmoothing(smoothing);
+    sink = sink + shown.Width() + shown.Height();
+    TCanvas canvas(nullptr, canvasWidth, canvasHeight);
+    Draw(canvas, Rect(left, top, right, bottom), shown);
+    sink = sink + shown.Width() + shown.Height();
 
-    // The same bytes with the other settings, chosen by the last byte.
-    const uint8_t pick = size ? data[size - 1] : 0;
-    TJPEGImage other;
-    other.Assign(loaded);
-    other.SetPixelFormat(pick & 1 ? jf8Bit : jf24Bit);
-    other.SetGrayScale(pick & 2);
-    other.SetPerformance(pick & 4 ? jpBestSpeed : jpBestQuality);
-    other.SetProgressiveDisplay(pick & 8);
-    other.SetSmoothing(pick & 16);
-    other.SetScale(static_cast<TJPEGScale>((pick >> 5) & 3));
-    Decode(other, 5, 70);
+    // A copy of a decoded graphic takes its bitmap; drawn at its own size and fitted.
+    TJPEGImage copy;
+    copy.Assign(shown);
+    try {
+        canvas.Draw(left, top, copy);
+    } catch (const Exception&) {
+    }
+    Draw(canvas, Rect(0, 0, canvasWidth, canvasHeight), copy);
+    (void)sink;
+    SetScreenBitsPerPixel(0);
     return 0;
 }

@@ -249,6 +249,22 @@ uint64_t NeededBytes(const jpeg_decompress_struct& info, bool eightBit, bool mul
 
 } // namespace
 
+TJPEGOutcome CheckJPEGSignature(const uint8_t* Data, size_t Size) {
+    // libjpeg itself reads two bytes and wants 0xFF 0xD8; a shorter file fails the same way.
+    TJPEGOutcome out;
+    if (Size > 0 && (Size < 2 || Data[0] != 0xFF || Data[1] != 0xD8)) {
+        out.Fault = TJPEGFault::Library;
+        out.Code = JERR_NO_SOI;
+    }
+    return out;
+}
+
+bool JPEGSizeAllowed(uint64_t Blocks, uint64_t NeededBytes, uint64_t DataBytes) {
+    if (NeededBytes > GraphicMemoryLimit())
+        return false;
+    return Blocks <= MaxJPEGFreeBlocks || Blocks / 8 <= DataBytes;
+}
+
 TJPEGOutcome ReadJPEGHeader(const uint8_t* Data, size_t Size, TJPEGHeader& Header) {
     TSession s(Data, Size);
     if (!s.Create() || !s.Protect([&] { jpeg_read_header(&s.Info, TRUE); }))
@@ -319,7 +335,11 @@ TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptio
     TJPEGOutcome out;
     out.OutputWidth = static_cast<int>(info.output_width);
     out.OutputHeight = static_cast<int>(info.output_height);
-    if (NeededBytes(info, quantize, multiScan) > GraphicMemoryLimit()) {
+    // Bytes after the header: those libjpeg has not taken yet.
+    const size_t consumed =
+        s.Source.Position - std::min(s.Source.Position, info.src->bytes_in_buffer);
+    const uint64_t dataBytes = Size - std::min(Size, consumed);
+    if (!JPEGSizeAllowed(blocks, NeededBytes(info, quantize, multiScan), dataBytes)) {
         out.Fault = TJPEGFault::TooLarge;
         return out;
     }

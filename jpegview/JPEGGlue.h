@@ -17,6 +17,20 @@ constexpr int MaxJPEGScanPasses = 20;
 // scans costs seconds, not minutes.
 constexpr int MaxJPEGPreviewPasses = 32;
 
+// Decompression bombs. Every block of every component costs at least one bit of data in a
+// complete Huffman-coded file (a code is at least one bit long, and each block carries one
+// DC code in a sequential or the first progressive scan). A picture with more blocks than
+// eight times the bytes after its header is promising pixels its data cannot carry; it is
+// refused before anything is allocated, unless it has no more than MaxJPEGFreeBlocks blocks:
+// up to that floor (a 5.6-megapixel 4:2:0 or 2.8-megapixel 4:4:4 picture, under 40 MB and a
+// fraction of a second to decode) a file cut anywhere still shows as far as its data goes.
+// Above it a photograph cut to about a hundredth of its bytes still shows; only a picture
+// coded arithmetically and almost flat can be complete and still fall below the bound.
+constexpr uint64_t MaxJPEGFreeBlocks = uint64_t{1} << 17;
+// How many bytes at the start of a file show whether it can be a JPEG (the start-of-image
+// marker).
+constexpr size_t JPEGSignatureBytes = 2;
+
 struct TJPEGHeader {
     int Width = 0;
     int Height = 0;
@@ -45,6 +59,14 @@ struct TJPEGOutcome {
     bool Sized = false;      // the bitmap was sized for the output
     bool PaletteSet = false; // the bitmap took libjpeg's colour map
 };
+
+// A library fault with libjpeg's own "not a JPEG file" code unless the first bytes (at most
+// JPEGSignatureBytes of them) are the start-of-image marker. Size 0 passes.
+TJPEGOutcome CheckJPEGSignature(const uint8_t* Data, size_t Size);
+
+// True when a picture of Blocks blocks, needing NeededBytes to decode, is carried by
+// DataBytes of data after its header (the rule above) and fits the graphics memory limit.
+bool JPEGSizeAllowed(uint64_t Blocks, uint64_t NeededBytes, uint64_t DataBytes);
 
 TJPEGOutcome ReadJPEGHeader(const uint8_t* Data, size_t Size, TJPEGHeader& Header);
 

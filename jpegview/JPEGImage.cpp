@@ -5,6 +5,8 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Streams.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -116,20 +118,34 @@ void TJPEGImage::LoadFromStream(TStream& Stream) {
     const int64_t size = Stream.Size();
     if (size < 0 || uint64_t(size) > GraphicMemoryLimit())
         throw EOutOfMemory();
-    auto data = std::make_shared<TJPEGData>();
-    data->Bytes.reset(new (std::nothrow) uint8_t[size_t(size) + 1]);
-    if (!data->Bytes)
-        throw EOutOfMemory();
-    data->Size = size_t(size);
     // The previous picture goes before the read, so a failed read leaves an empty one.
     FreeBitmap();
-    FData = data;
+    FData.reset();
     FWidth = FHeight = 0;
     FGrayEncoding = FProgressiveEncoding = false;
-    Stream.ReadBuffer(data->Bytes.get(), size);
+    // The first bytes alone first: a file that is not a JPEG is refused without reading the
+    // rest, and only those bytes stay held.
+    auto head = std::make_shared<TJPEGData>();
+    head->Size = std::min(size_t(size), JPEGSignatureBytes);
+    head->Bytes.reset(new uint8_t[head->Size + 1]);
+    FData = head;
+    Stream.ReadBuffer(head->Bytes.get(), int64_t(head->Size));
+    const TJPEGOutcome signature = CheckJPEGSignature(head->Bytes.get(), head->Size);
+    if (signature.Fault != TJPEGFault::None)
+        RaiseFault(signature);
+    if (size_t(size) > head->Size) {
+        auto data = std::make_shared<TJPEGData>();
+        data->Bytes.reset(new (std::nothrow) uint8_t[size_t(size) + 1]);
+        if (!data->Bytes)
+            throw EOutOfMemory();
+        data->Size = size_t(size);
+        std::memcpy(data->Bytes.get(), head->Bytes.get(), head->Size);
+        FData = data;
+        Stream.ReadBuffer(data->Bytes.get() + head->Size, size - int64_t(head->Size));
+    }
     if (size > 0) {
         TJPEGHeader header;
-        const TJPEGOutcome out = ReadJPEGHeader(data->Bytes.get(), data->Size, header);
+        const TJPEGOutcome out = ReadJPEGHeader(FData->Bytes.get(), FData->Size, header);
         if (out.Fault != TJPEGFault::None)
             RaiseFault(out);
         FWidth = header.Width;

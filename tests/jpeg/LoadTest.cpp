@@ -84,8 +84,12 @@ TEST_F(LoadFailure, NamesThatDoNotOpenKeepThePicture) {
     }
 }
 
-TEST_F(LoadFailure, NotAJpegKeepsTheBytesWithNoSize) {
+// Only the first bytes are read and kept: the rest of a file that is not a JPEG may be huge.
+TEST_F(LoadFailure, NotAJpegKeepsItsFirstBytesWithNoSize) {
     fs::copy_file(FixturePath("not-a-jpeg.jpg"), "testo.jpg");
+    // A picture control's copy shares the previous bytes; the loader lets go of them.
+    TJPEGImage shown;
+    shown.Assign(Jpeg);
     try {
         Jpeg.LoadFromFile("testo.jpg");
         ADD_FAILURE() << "no error";
@@ -95,8 +99,9 @@ TEST_F(LoadFailure, NotAJpegKeepsTheBytesWithNoSize) {
         EXPECT_NE(dynamic_cast<const EInvalidGraphic*>(&e), nullptr);
     }
     ASSERT_NE(Jpeg.Data(), nullptr);
-    EXPECT_NE(Jpeg.Data(), FPrevious);
-    EXPECT_EQ(Jpeg.Data()->Size, 36u);
+    EXPECT_NE(Jpeg.Data(), shown.Data());
+    EXPECT_EQ(shown.DataUseCount(), 1);
+    EXPECT_EQ(Jpeg.Data()->Size, 2u);
     EXPECT_EQ(Jpeg.Width(), 0);
     EXPECT_EQ(Jpeg.Height(), 0);
 }
