@@ -267,7 +267,18 @@ void TJPEGPrefetcher::Prepare(TJob& Job) {
             finish(nullptr, {}, false, true);
             return;
         }
+        // A file that does not start as a JPEG is not read any further: its load fails on
+        // these bytes too, and a huge non-picture must not be pulled into memory here.
+        uint8_t head[JPEGSignatureBytes] = {};
+        const int64_t headSize = std::min(size, int64_t(JPEGSignatureBytes));
+        if (stream.Read(head, headSize) != headSize ||
+            CheckJPEGSignature(head, size_t(headSize)).Fault != TJPEGFault::None) {
+            finish(nullptr, {}, false, false);
+            return;
+        }
         std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size_t(size) + 1]);
+        if (bytes)
+            std::memcpy(bytes.get(), head, size_t(headSize));
         {
             std::lock_guard lock(FLock);
             Job.FileSize = size;
@@ -275,7 +286,7 @@ void TJPEGPrefetcher::Prepare(TJob& Job) {
             FDone.notify_all();
         }
         bool read = bytes != nullptr;
-        for (int64_t at = 0; read && at < size;) {
+        for (int64_t at = headSize; read && at < size;) {
             if (Job.Cancel)
                 read = false;
             else if (const int64_t got = stream.Read(bytes.get() + at, std::min(ReadChunk, size - at));
