@@ -1,7 +1,7 @@
 #include "platform/forms/Controls.h"
 
 #include "platform/forms/Cursors.h"
-#include "platform/forms/Forms.h"
+#include "platform/forms/ErrorBoundary.h"
 #include "platform/forms/QtBridge.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -131,8 +131,7 @@ protected:
         FControl->FPainting = false;
         if (error) {
             // Reported after the paint, never from inside it.
-            QMetaObject::invokeMethod(
-                qApp, [error] { Application->HandleException(error); }, Qt::QueuedConnection);
+            ReportErrorLater(error);
         }
     }
 
@@ -238,8 +237,8 @@ void TControl::SetParent(TWinControl* AParent) {
 TForm* TControl::ParentForm() const {
     const TControl* c = this;
     while (c) {
-        if (auto* f = dynamic_cast<const TForm*>(c))
-            return const_cast<TForm*>(f);
+        if (TForm* f = const_cast<TControl*>(c)->AsForm())
+            return f;
         c = c->FParent;
     }
     return nullptr;

@@ -26,6 +26,8 @@ public:
     virtual void SetParent(TWinControl* AParent);
     // The form this control stands on (a form answers itself).
     TForm* ParentForm() const;
+    // This control as a form; nullptr for any other control.
+    virtual TForm* AsForm() { return nullptr; }
 
     int Left() const { return FLeft; }
     int Top() const { return FTop; }
