@@ -3,9 +3,12 @@
 #include "platform/forms/Cursors.h"
 #include "platform/forms/ErrorBoundary.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/Trace.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -23,17 +26,52 @@ public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         const auto t = event->type();
-        if ((t == QEvent::MouseButtonPress || t == QEvent::KeyPress) && Application)
-            Application->UserInput();
-        if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) &&
-            watched->isWidgetType()) {
-            TForm* form = TForm::OfWidget(static_cast<QWidget*>(watched));
-            if (form && Application && Application->ActiveForm() != form &&
-                (Application->ModalLevel() == 0 || form->Modal()))
-                Application->ActivateForm(form);
+        if (!Application || !watched->isWidgetType())
+            return false;
+        // The window system's own release of a click already replayed: the click has happened.
+        if (t == QEvent::MouseButtonRelease && event->spontaneous() && FReplayed == watched &&
+            static_cast<QMouseEvent*>(event)->button() == FReplayedButton) {
+            FReplayed = nullptr;
+            return true;
         }
-        return false;
+        if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick &&
+            t != QEvent::KeyPress)
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        TForm* form = TForm::OfWidget(widget);
+        if (!form)
+            return false;
+        // Handlers read the outer size: the one in force now, though the frame changed
+        // without a resize (a window manager's border coming or going with maximizing).
+        form->SyncGeometryFromWidget();
+        if (t == QEvent::KeyPress || Application->ActiveForm() == form ||
+            (Application->ModalLevel() != 0 && !form->Modal()))
+            return false;
+        auto* me = static_cast<QMouseEvent*>(event);
+        FReplayed = nullptr;
+        const int runs = Application->ModalRuns();
+        QPointer<QWidget> target(widget);
+        Application->ActivateForm(form);
+        if (Application->ModalRuns() == runs || t != QEvent::MouseButtonPress || !target)
+            return false;
+        // Entering raised a box, whose loop may have taken the button's release: the click
+        // is played out now, press and release, and the window system's release, should it
+        // still come, is dropped.
+        QMouseEvent press(QEvent::MouseButtonPress, me->position(), me->scenePosition(),
+                          me->globalPosition(), me->button(), me->buttons(), me->modifiers());
+        QMouseEvent release(QEvent::MouseButtonRelease, me->position(), me->scenePosition(),
+                            me->globalPosition(), me->button(), Qt::NoButton, me->modifiers());
+        FReplayed = target;
+        FReplayedButton = me->button();
+        QCoreApplication::sendEvent(target, &press);
+        if (target)
+            QCoreApplication::sendEvent(target, &release);
+        return true;
     }
+
+private:
+    QPointer<QWidget> FReplayed;
+    Qt::MouseButton FReplayedButton = Qt::NoButton;
 };
 
 // Maximized: the window manager's maximize where there is one; where there is none (a bare
@@ -98,6 +136,26 @@ bool TApplication::Initialize() {
     return true;
 }
 
+bool TApplication::StartUp(const std::function<void()>& steps, const std::string& moduleName) {
+    auto report = [&](const Exception& e) {
+        // Nothing is dispatched yet: the run-time library's own box.
+        MessageBox(ApplicationErrorText(e, moduleName, &e), "Application Error", TMsgBoxIcon::Stop);
+        return false;
+    };
+    try {
+        steps();
+        return true;
+    } catch (const Exception& e) {
+        return report(e);
+    } catch (const std::bad_alloc&) {
+        return report(EOutOfMemory());
+    } catch (const std::exception& e) {
+        return report(Exception(e.what()));
+    } catch (...) {
+        return report(Exception("Unknown error"));
+    }
+}
+
 void TApplication::FormCreated(TForm* form) {
     FForms.push_back(form);
     if (!FMainForm) {
@@ -145,19 +203,15 @@ void TApplication::ActivateForm(TForm* form) {
     if (!form || FActiveForm == form)
         return;
     FActiveForm = form;
+    Trace("activate " + form->Name());
     if (form->OnActivate)
         SafeCall([form] { form->OnActivate(form); });
-}
-
-void TApplication::LeaveModal() {
-    --FModalLevel;
-    FAfterModal = true;
 }
 
 void TApplication::WindowSystemActivated(TForm* form) {
     if (FRequested.erase(form) != 0)
         return;
-    if (FModalLevel > 0 || FAfterModal)
+    if (FModalLevel > 0)
         return;
     ActivateForm(form);
 }

@@ -38,6 +38,11 @@ public:
         FormCreated(form);
     }
 
+    // Runs the start-up steps (creating the forms, showing the main form). An error of any
+    // kind escaping them is shown in the run-time library's "Application Error" box, naming
+    // the module; returns false after it, and the program then ends with exit code 1.
+    bool StartUp(const std::function<void()>& Steps, const std::string& ModuleName);
+
     TForm* MainForm() const { return FMainForm; }
     // Shows the main form (start-up errors can still escape it).
     void ShowMainForm();
@@ -66,12 +71,16 @@ public:
     std::function<void(TForm*)> ModalFormHook;
 
     // Layer internals.
-    void EnterModal() { ++FModalLevel; }
-    void LeaveModal();
-    // The window system activated a form's window: counts as entering it, unless it only
-    // follows a modal box closing (the window system then picks a window of its own).
+    void EnterModal() {
+        ++FModalLevel;
+        ++FModalRuns;
+    }
+    void LeaveModal() { --FModalLevel; }
+    // How many modal loops have opened so far: tells whether a handler ran one.
+    int ModalRuns() const { return FModalRuns; }
+    // The window system activated a form's window: counts as entering it, unless it is the
+    // echo of an activation the layer asked for (handing it back to a box's owner, say).
     void WindowSystemActivated(TForm* form);
-    void UserInput() { FAfterModal = false; }
     // The layer asked the window system to activate the form's window; the activation that
     // comes back is its echo, not the user's.
     void ActivationRequested(TForm* form) { FRequested.insert(form); }
@@ -84,10 +93,10 @@ private:
     TForm* FActiveForm = nullptr;
     bool FTerminated = false;
     bool FRunning = false;
-    bool FAfterModal = false;
     class QObject* FActivationFilter = nullptr;
     std::set<TForm*> FRequested;
     int FModalLevel = 0;
+    int FModalRuns = 0;
     std::vector<TForm*> FForms;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/forms/Cursors.h"
 #include "platform/forms/ErrorBoundary.h"
 #include "platform/forms/QtBridge.h"
+#include "platform/forms/Trace.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
@@ -253,6 +254,8 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     FTop = ATop;
     FWidth = AWidth;
     FHeight = AHeight;
+    if (resized && TraceEnabled() && !Name().empty())
+        Trace("bounds " + Name() + " " + std::to_string(FWidth) + " " + std::to_string(FHeight));
     if (FWidget)
         FWidget->setGeometry(FLeft, FTop, FWidth, FHeight);
     if (resized && FParent && FAlign != TAlign::alNone)
@@ -289,7 +292,17 @@ void TControl::ApplyEnabled() {
         FWidget->setEnabled(FEnabled);
 }
 
-void TControl::SetCaption(const std::string& value) { FCaption = value; }
+void TControl::SetCaption(const std::string& value) {
+    FCaption = value;
+    if (TraceEnabled() && !Name().empty())
+        Trace("caption " + Name() + " " + value);
+}
+
+void TControl::SetHint(const std::string& value) {
+    FHint = value;
+    if (TraceEnabled() && !Name().empty())
+        Trace("hint " + Name() + " " + value);
+}
 
 bool TControl::ShowHint() const { return FShowHint; }
 

@@ -56,7 +56,7 @@ public:
     const std::string& Caption() const { return FCaption; }
     virtual void SetCaption(const std::string& value);
     const std::string& Hint() const { return FHint; }
-    void SetHint(const std::string& value) { FHint = value; }
+    void SetHint(const std::string& value);
     bool ShowHint() const;
     void SetShowHint(bool value);
     // The hint the pointer would show over this control now ("" for none).

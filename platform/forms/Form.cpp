@@ -1,10 +1,12 @@
 #include "platform/forms/Form.h"
 
 #include "platform/forms/Application.h"
+#include "platform/forms/Centring.h"
 #include "platform/forms/Design.h"
 #include "platform/forms/ErrorBoundary.h"
 #include "platform/forms/QtBridge.h"
 #include "platform/forms/Screen.h"
+#include "platform/forms/Trace.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
@@ -53,6 +55,20 @@ protected:
         FForm->SyncGeometryFromWidget();
     }
     void moveEvent(QMoveEvent*) override { FForm->SyncGeometryFromWidget(); }
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::WindowStateChange) {
+            const auto old = static_cast<QWindowStateChangeEvent*>(e)->oldState();
+            const auto now = windowState();
+            // Restored from maximized: the window manager gives back the size the window was
+            // mapped with; the form goes back to its own normal bounds once that has settled.
+            if ((old & Qt::WindowMaximized) && !(now & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+                FForm->FRestoring = true;
+                QTimer::singleShot(0, this, [this] { FForm->ApplyNormalBounds(); });
+            }
+            FForm->SyncGeometryFromWidget();
+        }
+        QWidget::changeEvent(e);
+    }
     void keyPressEvent(QKeyEvent* e) override {
         bool used = false;
         SafeCall([&] { used = FForm->KeyDown(ToVirtualKey(e->key()), 0); });
@@ -207,15 +223,55 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     FTop = ATop;
     FWidth = std::max(AWidth, 0);
     FHeight = std::max(AHeight, 0);
+    // Bounds set by the program are the normal state's from now on.
+    if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+        FNormalLeft = FLeft;
+        FNormalTop = FTop;
+        FNormalWidth = FWidth;
+        FNormalHeight = FHeight;
+        FRestoring = false;
+    }
     w->move(ALeft, ATop);
     w->resize(std::max(FWidth - fw, 0), std::max(FHeight - fh, 0));
     AlignControls();
+}
+
+void TForm::ApplyNormalBounds() {
+    if (!FWidget || FWidget->windowState() != Qt::WindowNoState || FNormalWidth < 0) {
+        FRestoring = false;
+        return;
+    }
+    const QRect fg = FWidget->frameGeometry();
+    if (fg == QRect(FNormalLeft, FNormalTop, FNormalWidth, FNormalHeight) ||
+        FRestoreRequests >= 10) {
+        FRestoring = false;
+        FRestoreRequests = 0;
+        return;
+    }
+    // The window manager may still be settling the restore (its frame changes with it) and
+    // override a request: checked again shortly, a few times at most.
+    ++FRestoreRequests;
+    QTimer::singleShot(100, FWidget, [this] { ApplyNormalBounds(); });
+    const int fw = fg.width() - FWidget->width();
+    const int fh = fg.height() - FWidget->height();
+    FWidget->move(FNormalLeft, FNormalTop);
+    FWidget->resize(std::max(FNormalWidth - fw, 0), std::max(FNormalHeight - fh, 0));
 }
 
 void TForm::SyncGeometryFromWidget() {
     if (!FWidget)
         return;
     const QRect fg = FWidget->frameGeometry();
+    if (FRestoring)
+        QTimer::singleShot(0, FWidget, [this] { ApplyNormalBounds(); });
+    // The bounds to restore to: those of the framed window in its normal state.
+    if (!FRestoring && FWidget->isVisible() && FWidget->windowState() == Qt::WindowNoState &&
+        fg.size() != FWidget->size()) {
+        FNormalLeft = fg.left();
+        FNormalTop = fg.top();
+        FNormalWidth = fg.width();
+        FNormalHeight = fg.height();
+    }
     FLeft = fg.left();
     FTop = fg.top();
     FWidth = fg.width();
@@ -242,9 +298,9 @@ void TForm::SetVisible(bool value) {
             ShowMaximized(w);
         else
             w->show();
-        // Centred again now that the frame around the client area is known.
+        // Centred by the outer size, again once the frame around the client area is known.
         if (FPosition == TPosition::poScreenCenter && FWindowState != TWindowState::wsMaximized)
-            PlaceOnScreen();
+            CentreOnScreen(w);
         // The first tab stop takes the focus, looking inside containers in their place.
         const std::vector<TControl*> order = TabOrderList();
         auto first = std::find_if(order.begin(), order.end(),
@@ -260,6 +316,7 @@ void TForm::SetVisible(bool value) {
         w->show();
     }
     SyncGeometryFromWidget();
+    TraceFormShown(this);
     if (OnShow)
         OnShow(this);
 }
@@ -314,6 +371,11 @@ void TForm::PlaceOnScreen() {
 
 void TForm::Show() {
     SetVisible(true);
+    // A minimized form comes back in the state it had before (maximized, say).
+    if (FWidget->isMinimized()) {
+        FWidget->setWindowState((FWidget->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        FWidget->show();
+    }
     BringToFront();
     Application->ActivateForm(this);
 }
@@ -449,14 +511,15 @@ void TForm::SetDesignProperty(const std::string& Name, const TDesignValue& Value
         SetClientHeight(Value.AsInt());
     } else if (Name == "Left" || Name == "Top") {
         (Name == "Left" ? FLeft : FTop) = Value.AsInt();
+        (Name == "Left" ? FNormalLeft : FNormalTop) = Value.AsInt();
         Widget()->move(FLeft, FTop);
     } else if (Name == "Width" || Name == "Height") {
         QWidget* w = Widget();
         if (Name == "Width") {
-            FWidth = Value.AsInt();
+            FWidth = FNormalWidth = Value.AsInt();
             w->resize(FWidth - (w->frameGeometry().width() - w->width()), w->height());
         } else {
-            FHeight = Value.AsInt();
+            FHeight = FNormalHeight = Value.AsInt();
             w->resize(w->width(), FHeight - (w->frameGeometry().height() - w->height()));
         }
     } else if (Name == "BorderStyle") {

@@ -77,6 +77,8 @@ public:
     // The form whose top-level window holds the widget; nullptr for none.
     static TForm* OfWidget(QWidget* w);
     void SyncGeometryFromWidget();
+    // Back to the bounds of the normal state, outer size and place (after a restore).
+    void ApplyNormalBounds();
     bool CloseRequested();
 
 protected:
@@ -116,4 +118,9 @@ private:
     bool FDestroying = false;
     bool FDestroyHandled = false;
     int FDesignClientWidth = -1, FDesignClientHeight = -1;
+    // Outer bounds in the normal state: the design's, then where the user left it.
+    int FNormalLeft = 0, FNormalTop = 0, FNormalWidth = -1, FNormalHeight = -1;
+    bool FRestoring = false;
+    int FRestoreRequests = 0;
+    friend class TFormWidget;
 };
