@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -213,7 +214,13 @@ void TApplication::WindowSystemActivated(TForm* form) {
         return;
     if (FModalLevel > 0)
         return;
-    ActivateForm(form);
+    // A click into the window makes the window system activate it just before the press
+    // arrives; the press enters the form itself, and plays its click out after any box the
+    // entering raised. So the window system's activation waits briefly for it (ms).
+    QTimer::singleShot(250, qApp, [this, form] {
+        if (std::find(FForms.begin(), FForms.end(), form) != FForms.end() && FModalLevel == 0)
+            ActivateForm(form);
+    });
 }
 
 void TApplication::HandleException(std::exception_ptr e) {

@@ -67,21 +67,19 @@ TEST_F(ActivationTest, AClickOnAToolbarButtonOfTheInactiveViewerRestartsThenStep
 }
 
 // The restart's box must not swallow the click: after it closes, the button's step follows.
-// Disabled: still fails under openbox, where the window system's activation comes before the
-// press and runs the restart (and its box) first.
-TEST_F(ActivationTest, DISABLED_AToolbarClickWhoseRestartRaisesABoxStillSteps) {
-    Folder("pics/altro", {});
+TEST_F(ActivationTest, AToolbarClickWhoseRestartRaisesABoxStillSteps) {
+    Folder("pics/altro", {"w.jpg", "x.jpg", "y.jpg", "z.jpg"});
     ASSERT_NO_FATAL_FAILURE(OpenViewer());
     ASSERT_NO_FATAL_FAILURE(BackToChooser());
     // Another folder in the chooser, without "Apri": the viewer's names are not there.
     // The list shows the path's entries (the root and one per folder of the path), then the
-    // one subfolder; entries are 16 pixels high below a 2-pixel border.
+    // one subfolder, which holds four pictures but none of the viewer's names; entries are 16 pixels high below a 2-pixel border.
     const std::string pics = FWorkDir + "/pics";
     const int entry = static_cast<int>(std::count(pics.begin(), pics.end(), '/')) + 1;
     const TBox list = Place("FormApri", "Directs");
     size_t mark = Mark();
     X->DoubleClick(list.Left + 40, list.Top + 2 + entry * 16 + 8);
-    ASSERT_FALSE(WaitLine("hint Files Files trovati: 0", mark).empty());
+    ASSERT_FALSE(WaitLine("hint Files Files trovati: 4", mark).empty());
 
     mark = Mark();
     ClickControl("FormImages", "TBtnAvanti");

@@ -72,7 +72,18 @@ TEST_F(GeometryTest, AboutBoxAndMessageBoxAreCentredByTheirOuterSize) {
     ASSERT_FALSE(WaitLine("shown AboutBox", mark).empty());
     const Window about = FormWindow("AboutBox");
     ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == about; }));
-    TBox f = X->FrameBox(about);
+    TBox f;
+    // Placed once its frame is known: waited for, then compared.
+    auto centred = [&](Window w) {
+        return WaitUntil(
+            [&] {
+                f = X->FrameBox(w);
+                return std::abs(f.Left - (sw - f.Width) / 2) <= 1 &&
+                       std::abs(f.Top - (sh - f.Height) / 2) <= 1;
+            },
+            10);
+    };
+    centred(about);
     EXPECT_NEAR_PX(f.Left, (sw - f.Width) / 2);
     EXPECT_NEAR_PX(f.Top, (sh - f.Height) / 2);
     ClickControl("AboutBox", "OKButton");
@@ -82,7 +93,7 @@ TEST_F(GeometryTest, AboutBoxAndMessageBoxAreCentredByTheirOuterSize) {
     ClickControl("FormApri", "BtnApri");
     const TOpenBox box = WaitBox(mark);
     ASSERT_NE(box.Win, 0u);
-    f = X->FrameBox(box.Win);
+    centred(box.Win);
     EXPECT_NEAR_PX(f.Left, (sw - f.Width) / 2);
     EXPECT_NEAR_PX(f.Top, (sh - f.Height) / 2);
     CloseBox(box);
