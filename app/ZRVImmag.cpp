@@ -13,17 +13,17 @@ int main() {
     if (!app.Initialize())
         return 1;
     app.SetTitle("ZRV Pictavo 1.0");
-    try {
-        app.CreateForm(FormApri);
-        app.CreateForm(FormImages);
-        app.CreateForm(FormOpzioni);
-        app.CreateForm(AboutBox);
-        app.ShowMainForm();
-    } catch (const Exception& e) {
-        // Nothing is dispatched yet: the run-time library's own box, then end.
-        MessageBox(ApplicationErrorText(e, "ZRVImmag", &e), "Application Error", TMsgBoxIcon::Stop);
+    const bool started = app.StartUp(
+        [&] {
+            app.CreateForm(FormApri);
+            app.CreateForm(FormImages);
+            app.CreateForm(FormOpzioni);
+            app.CreateForm(AboutBox);
+            app.ShowMainForm();
+        },
+        "ZRVImmag");
+    if (!started)
         return 1;
-    }
     app.Run();
     return 0;
 }

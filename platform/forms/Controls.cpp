@@ -1,8 +1,9 @@
 #include "platform/forms/Controls.h"
 
 #include "platform/forms/Cursors.h"
-#include "platform/forms/Forms.h"
+#include "platform/forms/ErrorBoundary.h"
 #include "platform/forms/QtBridge.h"
+#include "platform/forms/Trace.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
@@ -131,8 +132,7 @@ protected:
         FControl->FPainting = false;
         if (error) {
             // Reported after the paint, never from inside it.
-            QMetaObject::invokeMethod(
-                qApp, [error] { Application->HandleException(error); }, Qt::QueuedConnection);
+            ReportErrorLater(error);
         }
     }
 
@@ -238,8 +238,8 @@ void TControl::SetParent(TWinControl* AParent) {
 TForm* TControl::ParentForm() const {
     const TControl* c = this;
     while (c) {
-        if (auto* f = dynamic_cast<const TForm*>(c))
-            return const_cast<TForm*>(f);
+        if (TForm* f = const_cast<TControl*>(c)->AsForm())
+            return f;
         c = c->FParent;
     }
     return nullptr;
@@ -254,6 +254,8 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     FTop = ATop;
     FWidth = AWidth;
     FHeight = AHeight;
+    if (resized && TraceEnabled() && !Name().empty())
+        Trace("bounds " + Name() + " " + std::to_string(FWidth) + " " + std::to_string(FHeight));
     if (FWidget)
         FWidget->setGeometry(FLeft, FTop, FWidth, FHeight);
     if (resized && FParent && FAlign != TAlign::alNone)
@@ -290,7 +292,17 @@ void TControl::ApplyEnabled() {
         FWidget->setEnabled(FEnabled);
 }
 
-void TControl::SetCaption(const std::string& value) { FCaption = value; }
+void TControl::SetCaption(const std::string& value) {
+    FCaption = value;
+    if (TraceEnabled() && !Name().empty())
+        Trace("caption " + Name() + " " + value);
+}
+
+void TControl::SetHint(const std::string& value) {
+    FHint = value;
+    if (TraceEnabled() && !Name().empty())
+        Trace("hint " + Name() + " " + value);
+}
 
 bool TControl::ShowHint() const { return FShowHint; }
 

@@ -26,6 +26,8 @@ public:
     virtual void SetParent(TWinControl* AParent);
     // The form this control stands on (a form answers itself).
     TForm* ParentForm() const;
+    // This control as a form; nullptr for any other control.
+    virtual TForm* AsForm() { return nullptr; }
 
     int Left() const { return FLeft; }
     int Top() const { return FTop; }
@@ -54,7 +56,7 @@ public:
     const std::string& Caption() const { return FCaption; }
     virtual void SetCaption(const std::string& value);
     const std::string& Hint() const { return FHint; }
-    void SetHint(const std::string& value) { FHint = value; }
+    void SetHint(const std::string& value);
     bool ShowHint() const;
     void SetShowHint(bool value);
     // The hint the pointer would show over this control now ("" for none).

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 namespace {
 
 std::vector<std::string> gLog;
@@ -66,6 +69,28 @@ TEST(Application, StartupErrorTextNamesClassModuleAndMessage) {
     const Exception dotted("done.");
     const std::string t2 = ApplicationErrorText(dotted, "m", nullptr);
     EXPECT_EQ(t2.substr(t2.size() - 6), "\ndone.");
+}
+
+// Whatever escapes start-up, of the program's exception kinds or not, ends in the run-time
+// library's box and a failed start.
+TEST(Application, AnyErrorEscapingStartUpShowsTheApplicationErrorBox) {
+    const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+        {[] { throw EConvertError("bad design value"); }, "Exception EConvertError in module"},
+        {[] { throw std::bad_alloc(); }, "Exception EOutOfMemory in module"},
+        {[] { throw std::runtime_error("broken"); }, "Exception Exception in module"},
+        {[] { throw 42; }, "Exception Exception in module"},
+    };
+    for (const auto& [raise, start] : cases) {
+        THarness h;
+        EXPECT_FALSE(h.App().StartUp(raise, "ZRVImmag")) << start;
+        ASSERT_EQ(h.Boxes.size(), 1u) << start;
+        EXPECT_EQ(h.Boxes[0].Caption, "Application Error");
+        EXPECT_EQ(h.Boxes[0].Text.rfind(start + " ZRVImmag at ", 0), 0u) << h.Boxes[0].Text;
+        EXPECT_EQ(h.Boxes[0].Icon, TMsgBoxIcon::Stop);
+    }
+    THarness h;
+    EXPECT_TRUE(h.App().StartUp([] {}, "ZRVImmag"));
+    EXPECT_TRUE(h.Boxes.empty());
 }
 
 struct TReportCase {

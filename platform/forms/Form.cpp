@@ -1,8 +1,12 @@
-#include "platform/forms/Forms.h"
+#include "platform/forms/Form.h"
 
-#include "platform/forms/Cursors.h"
+#include "platform/forms/Application.h"
+#include "platform/forms/Centring.h"
 #include "platform/forms/Design.h"
+#include "platform/forms/ErrorBoundary.h"
 #include "platform/forms/QtBridge.h"
+#include "platform/forms/Screen.h"
+#include "platform/forms/Trace.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
@@ -10,47 +14,15 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
-#include <cstdlib>
-#include <new>
-
-TApplication* Application = nullptr;
+#include <algorithm>
 
 namespace {
 
 const char* const kFormProperty = "pictavoForm";
-
-TForm* FormOfWidget(QWidget* w) {
-    if (!w)
-        return nullptr;
-    QWidget* top = w->window();
-    return reinterpret_cast<TForm*>(top->property(kFormProperty).value<quintptr>());
-}
-
-// Activation by the user: a press into a form that is not the active one enters it first.
-class TActivationFilter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const auto t = event->type();
-        if ((t == QEvent::MouseButtonPress || t == QEvent::KeyPress) && Application)
-            Application->UserInput();
-        if ((t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) &&
-            watched->isWidgetType()) {
-            TForm* form = FormOfWidget(static_cast<QWidget*>(watched));
-            if (form && Application && Application->ActiveForm() != form &&
-                (Application->ModalLevel() == 0 || form->Modal()))
-                Application->ActivateForm(form);
-        }
-        return false;
-    }
-};
 
 // Maximized: the window manager's maximize where there is one; where there is none (a bare
 // X server) the window covers the screen's work area all the same.
@@ -83,6 +55,20 @@ protected:
         FForm->SyncGeometryFromWidget();
     }
     void moveEvent(QMoveEvent*) override { FForm->SyncGeometryFromWidget(); }
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::WindowStateChange) {
+            const auto old = static_cast<QWindowStateChangeEvent*>(e)->oldState();
+            const auto now = windowState();
+            // Restored from maximized: the window manager gives back the size the window was
+            // mapped with; the form goes back to its own normal bounds once that has settled.
+            if ((old & Qt::WindowMaximized) && !(now & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+                FForm->FRestoring = true;
+                QTimer::singleShot(0, this, [this] { FForm->ApplyNormalBounds(); });
+            }
+            FForm->SyncGeometryFromWidget();
+        }
+        QWidget::changeEvent(e);
+    }
     void keyPressEvent(QKeyEvent* e) override {
         bool used = false;
         SafeCall([&] { used = FForm->KeyDown(ToVirtualKey(e->key()), 0); });
@@ -93,6 +79,14 @@ protected:
 private:
     TForm* FForm;
 };
+
+
+TForm* TForm::OfWidget(QWidget* w) {
+    if (!w)
+        return nullptr;
+    QWidget* top = w->window();
+    return reinterpret_cast<TForm*>(top->property(kFormProperty).value<quintptr>());
+}
 
 // --- TForm ---
 
@@ -229,15 +223,55 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     FTop = ATop;
     FWidth = std::max(AWidth, 0);
     FHeight = std::max(AHeight, 0);
+    // Bounds set by the program are the normal state's from now on.
+    if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+        FNormalLeft = FLeft;
+        FNormalTop = FTop;
+        FNormalWidth = FWidth;
+        FNormalHeight = FHeight;
+        FRestoring = false;
+    }
     w->move(ALeft, ATop);
     w->resize(std::max(FWidth - fw, 0), std::max(FHeight - fh, 0));
     AlignControls();
+}
+
+void TForm::ApplyNormalBounds() {
+    if (!FWidget || FWidget->windowState() != Qt::WindowNoState || FNormalWidth < 0) {
+        FRestoring = false;
+        return;
+    }
+    const QRect fg = FWidget->frameGeometry();
+    if (fg == QRect(FNormalLeft, FNormalTop, FNormalWidth, FNormalHeight) ||
+        FRestoreRequests >= 10) {
+        FRestoring = false;
+        FRestoreRequests = 0;
+        return;
+    }
+    // The window manager may still be settling the restore (its frame changes with it) and
+    // override a request: checked again shortly, a few times at most.
+    ++FRestoreRequests;
+    QTimer::singleShot(100, FWidget, [this] { ApplyNormalBounds(); });
+    const int fw = fg.width() - FWidget->width();
+    const int fh = fg.height() - FWidget->height();
+    FWidget->move(FNormalLeft, FNormalTop);
+    FWidget->resize(std::max(FNormalWidth - fw, 0), std::max(FNormalHeight - fh, 0));
 }
 
 void TForm::SyncGeometryFromWidget() {
     if (!FWidget)
         return;
     const QRect fg = FWidget->frameGeometry();
+    if (FRestoring)
+        QTimer::singleShot(0, FWidget, [this] { ApplyNormalBounds(); });
+    // The bounds to restore to: those of the framed window in its normal state.
+    if (!FRestoring && FWidget->isVisible() && FWidget->windowState() == Qt::WindowNoState &&
+        fg.size() != FWidget->size()) {
+        FNormalLeft = fg.left();
+        FNormalTop = fg.top();
+        FNormalWidth = fg.width();
+        FNormalHeight = fg.height();
+    }
     FLeft = fg.left();
     FTop = fg.top();
     FWidth = fg.width();
@@ -264,9 +298,9 @@ void TForm::SetVisible(bool value) {
             ShowMaximized(w);
         else
             w->show();
-        // Centred again now that the frame around the client area is known.
+        // Centred by the outer size, again once the frame around the client area is known.
         if (FPosition == TPosition::poScreenCenter && FWindowState != TWindowState::wsMaximized)
-            PlaceOnScreen();
+            CentreOnScreen(w);
         // The first tab stop takes the focus, looking inside containers in their place.
         const std::vector<TControl*> order = TabOrderList();
         auto first = std::find_if(order.begin(), order.end(),
@@ -282,6 +316,7 @@ void TForm::SetVisible(bool value) {
         w->show();
     }
     SyncGeometryFromWidget();
+    TraceFormShown(this);
     if (OnShow)
         OnShow(this);
 }
@@ -336,6 +371,11 @@ void TForm::PlaceOnScreen() {
 
 void TForm::Show() {
     SetVisible(true);
+    // A minimized form comes back in the state it had before (maximized, say).
+    if (FWidget->isMinimized()) {
+        FWidget->setWindowState((FWidget->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        FWidget->show();
+    }
     BringToFront();
     Application->ActivateForm(this);
 }
@@ -471,14 +511,15 @@ void TForm::SetDesignProperty(const std::string& Name, const TDesignValue& Value
         SetClientHeight(Value.AsInt());
     } else if (Name == "Left" || Name == "Top") {
         (Name == "Left" ? FLeft : FTop) = Value.AsInt();
+        (Name == "Left" ? FNormalLeft : FNormalTop) = Value.AsInt();
         Widget()->move(FLeft, FTop);
     } else if (Name == "Width" || Name == "Height") {
         QWidget* w = Widget();
         if (Name == "Width") {
-            FWidth = Value.AsInt();
+            FWidth = FNormalWidth = Value.AsInt();
             w->resize(FWidth - (w->frameGeometry().width() - w->width()), w->height());
         } else {
-            FHeight = Value.AsInt();
+            FHeight = FNormalHeight = Value.AsInt();
             w->resize(w->width(), FHeight - (w->frameGeometry().height() - w->height()));
         }
     } else if (Name == "BorderStyle") {
@@ -523,216 +564,4 @@ void TForm::SetDesignEvent(const std::string& Name, const TDesignHandler& Handle
         };
     } else
         TWinControl::SetDesignEvent(Name, Handler);
-}
-
-// --- TApplication ---
-
-namespace {
-int gArgc = 1;
-char gArg0[] = "ZRVImmag";
-char* gArgv[] = {gArg0, nullptr};
-
-void FatalMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& msg) {
-    if (type == QtFatalMsg) {
-        const char* display = std::getenv("DISPLAY");
-        if (msg.contains("platform plugin") && display && *display)
-            std::fprintf(stderr, "ZRVImmag: cannot open the display \"%s\".\n", display);
-        else
-            std::fprintf(stderr, "ZRVImmag: cannot start: %s\n", msg.toLocal8Bit().constData());
-        std::_Exit(1);
-    }
-    if (type == QtCriticalMsg)
-        std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
-}
-} // namespace
-
-TApplication::TApplication() : TComponent(nullptr) { Application = this; }
-
-TApplication::~TApplication() {
-    DestroyComponents();
-    // The Qt application may outlive this object (tests make one application object each).
-    delete FActivationFilter;
-    if (Application == this)
-        Application = nullptr;
-}
-
-bool TApplication::Initialize() {
-    if (!QApplication::instance()) {
-        const char* platform = std::getenv("QT_QPA_PLATFORM");
-        const bool wantsX = !platform || !*platform || std::string(platform).rfind("xcb", 0) == 0;
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if (wantsX && (!display || !*display) && (!wayland || !*wayland)) {
-            std::fprintf(stderr, "ZRVImmag: no display to open (DISPLAY is not set). Start it "
-                                 "from a desktop session, or under xvfb-run.\n");
-            return false;
-        }
-        qInstallMessageHandler(FatalMessageHandler);
-        new QApplication(gArgc, gArgv);
-        QApplication::setQuitOnLastWindowClosed(false);
-    }
-    if (!FActivationFilter) {
-        FActivationFilter = new TActivationFilter(qApp);
-        qApp->installEventFilter(FActivationFilter);
-    }
-    LoadResourceCursors();
-    return true;
-}
-
-void TApplication::FormCreated(TForm* form) {
-    FForms.push_back(form);
-    if (!FMainForm) {
-        FMainForm = form;
-        form->HandleNeeded();
-    }
-}
-
-void TApplication::FormDestroyed(TForm* form) {
-    FRequested.erase(form);
-    FForms.erase(std::remove(FForms.begin(), FForms.end(), form), FForms.end());
-    if (FMainForm == form)
-        FMainForm = nullptr;
-    if (FActiveForm == form)
-        FActiveForm = nullptr;
-}
-
-void TApplication::ShowMainForm() {
-    if (FMainForm && !FMainForm->Visible())
-        FMainForm->Show();
-}
-
-void TApplication::Run() {
-    if (!FMainForm)
-        return;
-    ShowMainForm();
-    if (!FTerminated) {
-        FRunning = true;
-        QApplication::exec();
-        FRunning = false;
-    }
-    DestroyComponents();
-}
-
-void TApplication::Terminate() {
-    FTerminated = true;
-    // Only the running main loop is told to end; a loop that never ran has nothing to stop.
-    if (FRunning)
-        QCoreApplication::exit(0);
-}
-
-void TApplication::ProcessMessages() { QApplication::processEvents(); }
-
-void TApplication::ActivateForm(TForm* form) {
-    if (!form || FActiveForm == form)
-        return;
-    FActiveForm = form;
-    if (form->OnActivate)
-        SafeCall([form] { form->OnActivate(form); });
-}
-
-void TApplication::LeaveModal() {
-    --FModalLevel;
-    FAfterModal = true;
-}
-
-void TApplication::WindowSystemActivated(TForm* form) {
-    if (FRequested.erase(form) != 0)
-        return;
-    if (FModalLevel > 0 || FAfterModal)
-        return;
-    ActivateForm(form);
-}
-
-void TApplication::HandleException(std::exception_ptr e) {
-    if (TControl* c = TControl::CaptureControl()) {
-        TControl::SetCaptureControl(nullptr);
-        c->CancelMode();
-    }
-    if (QWidget* g = QWidget::mouseGrabber())
-        g->releaseMouse();
-    try {
-        std::rethrow_exception(e);
-    } catch (const EAbort&) {
-    } catch (const Exception& ex) {
-        ShowException(ex);
-    } catch (const std::bad_alloc&) {
-        ShowException(EOutOfMemory());
-    } catch (const std::exception& ex) {
-        ShowException(Exception(ex.what()));
-    } catch (...) {
-        ShowException(Exception("Unknown error"));
-    }
-}
-
-void TApplication::ShowException(const Exception& e) {
-    MessageBox(WithFullStop(e.Message()), FTitle, TMsgBoxIcon::Stop);
-}
-
-void SafeCall(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (...) {
-        if (Application)
-            Application->HandleException(std::current_exception());
-    }
-}
-
-void MessageBox(const std::string& Text, const std::string& Caption, TMsgBoxIcon Icon) {
-    TForm* previous = Application ? Application->ActiveForm() : nullptr;
-    QMessageBox box(Icon == TMsgBoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    ToQString(Caption), ToQString(Text), QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.adjustSize();
-    const QSize sz = box.sizeHint();
-    box.move(std::max((Screen()->Width() - sz.width()) / 2, 0),
-             std::max((Screen()->Height() - sz.height()) / 2, 0));
-    if (Application)
-        Application->EnterModal();
-    if (Application && Application->MessageBoxHook) {
-        TMessageBoxInfo info{Caption, Text, Icon};
-        auto hook = Application->MessageBoxHook;
-        QTimer::singleShot(0, &box, [&box, info, hook] {
-            try {
-                hook(info);
-            } catch (...) {
-            }
-            box.done(QMessageBox::Ok);
-        });
-    }
-    box.exec();
-    if (Application) {
-        Application->LeaveModal();
-        Application->RestoreActiveForm(previous);
-    }
-    if (previous && previous->WidgetMade()) {
-        Application->ActivationRequested(previous);
-        previous->Widget()->activateWindow();
-    }
-}
-
-// --- TScreen ---
-
-int TScreen::Width() const {
-    QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->geometry().width() : 0;
-}
-
-int TScreen::Height() const {
-    QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->geometry().height() : 0;
-}
-
-void TScreen::SetCursor(TCursor value) {
-    if (value == FCursor)
-        return;
-    if (FCursor != crDefault)
-        QApplication::restoreOverrideCursor();
-    FCursor = value;
-    if (value != crDefault)
-        QApplication::setOverrideCursor(ToQCursor(value));
-}
-
-TScreen* Screen() {
-    static TScreen screen;
-    return &screen;
 }

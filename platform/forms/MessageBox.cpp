@@ -1,0 +1,73 @@
+#include "platform/forms/MessageBox.h"
+
+#include "platform/forms/Application.h"
+#include "platform/forms/Centring.h"
+#include "platform/forms/QtBridge.h"
+#include "platform/forms/Screen.h"
+#include "platform/forms/Trace.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QSpacerItem>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// Pixels a title bar needs for a caption: the text in a bold title font, and room for the
+// window's icon and its title-bar buttons.
+int CaptionWidth(const std::string& caption) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int text = QFontMetrics(font).horizontalAdvance(ToQString(caption));
+    const int buttons = 4 * 26; // icon, minimise, maximise, close: about 26 pixels each
+    return text + buttons + 24;
+}
+
+} // namespace
+
+void MessageBox(const std::string& Text, const std::string& Caption, TMsgBoxIcon Icon) {
+    TForm* previous = Application ? Application->ActiveForm() : nullptr;
+    QMessageBox box(Icon == TMsgBoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    ToQString(Caption), ToQString(Text), QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    // Wide enough for the whole caption in a title bar beside the window manager's icon and
+    // buttons, as the system's own boxes are.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(CaptionWidth(Caption), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    box.adjustSize();
+    CentreOnScreen(&box);
+    if (Application)
+        Application->EnterModal();
+    if (Application && Application->MessageBoxHook) {
+        TMessageBoxInfo info{Caption, Text, Icon};
+        auto hook = Application->MessageBoxHook;
+        QTimer::singleShot(0, &box, [&box, info, hook] {
+            try {
+                hook(info);
+            } catch (...) {
+            }
+            box.done(QMessageBox::Ok);
+        });
+    }
+    if (TraceEnabled())
+        QTimer::singleShot(0, &box, [&box, Text] {
+            Trace("box " + std::to_string(box.winId()) + " " + Text);
+        });
+    box.exec();
+    Trace("box-closed");
+    if (Application) {
+        Application->LeaveModal();
+        Application->RestoreActiveForm(previous);
+    }
+    if (previous && previous->WidgetMade()) {
+        Application->ActivationRequested(previous);
+        previous->Widget()->activateWindow();
+    }
+}

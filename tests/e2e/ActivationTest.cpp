@@ -1,0 +1,171 @@
+// The viewer's activation under a real window manager: which ways into the viewer start it
+// again at the first picture, and which do not.
+
+#include "Desktop.h"
+
+#include <algorithm>
+
+namespace {
+
+class ActivationTest : public TDesktopTest {
+protected:
+    // Starts in a folder of three pictures and opens the viewer on the first.
+    void OpenViewer() {
+        const size_t mark = Mark();
+        Launch(Folder("pics", {"a.jpg", "b.jpg", "c.jpg"}));
+        ClickControl("FormApri", "BtnApri");
+        ASSERT_TRUE(WaitInfo("File n. 1 - Nome File : a.jpg", mark));
+        Viewer = FormWindow("FormImages");
+        ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == Viewer; }));
+    }
+    void Step(const std::string& button, const std::string& caption) {
+        const size_t mark = Mark();
+        ClickControl("FormImages", button);
+        ASSERT_TRUE(WaitInfo(caption, mark)) << "after " << button;
+    }
+    // "Seleziona directory": the chooser comes to the front, active.
+    void BackToChooser() {
+        ClickControl("FormImages", "TBtnDirs");
+        const Window chooser = FormWindow("FormApri");
+        ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == chooser; }));
+    }
+    Window Viewer = 0;
+};
+
+TEST_F(ActivationTest, AprShowsTheViewerAndEveryAprRestartsIt) {
+    ASSERT_NO_FATAL_FAILURE(OpenViewer());
+    // Steps in the active viewer do not enter it again.
+    size_t mark = Mark();
+    ASSERT_NO_FATAL_FAILURE(Step("TBtnAvanti", "File n. 2"));
+    EXPECT_FALSE(HasLine("activate FormImages", mark));
+
+    // Open behind the chooser: "Apri" brings it to the front at the first picture.
+    ASSERT_NO_FATAL_FAILURE(BackToChooser());
+    mark = Mark();
+    ClickControl("FormApri", "BtnApri");
+    EXPECT_TRUE(WaitInfo("File n. 1", mark));
+    EXPECT_EQ(CountLines("activate FormImages", mark), 1);
+    EXPECT_TRUE(WaitUntil([&] { return X->ActiveWindow() == Viewer; }));
+}
+
+TEST_F(ActivationTest, AClickOnAToolbarButtonOfTheInactiveViewerRestartsThenSteps) {
+    ASSERT_NO_FATAL_FAILURE(OpenViewer());
+    ASSERT_NO_FATAL_FAILURE(Step("TBtnAvanti", "File n. 2"));
+    ASSERT_NO_FATAL_FAILURE(Step("TBtnAvanti", "File n. 3"));
+    ASSERT_NO_FATAL_FAILURE(BackToChooser());
+    const size_t mark = Mark();
+    ClickControl("FormImages", "TBtnAvanti");
+    ASSERT_TRUE(WaitInfo("File n. 2", mark));
+    const auto lines = Lines();
+    std::vector<std::string> seen;
+    for (size_t i = mark; i < lines.size(); ++i)
+        if (lines[i].rfind("activate", 0) == 0 || lines[i].rfind("caption LInfo", 0) == 0)
+            seen.push_back(lines[i]);
+    EXPECT_EQ(seen, (std::vector<std::string>{"activate FormImages",
+                                              "caption LInfo File n. 1 - Nome File : a.jpg",
+                                              "caption LInfo File n. 2 - Nome File : b.jpg"}));
+}
+
+// The restart's box must not swallow the click: after it closes, the button's step follows.
+TEST_F(ActivationTest, AToolbarClickWhoseRestartRaisesABoxStillSteps) {
+    Folder("pics/altro", {"w.jpg", "x.jpg", "y.jpg", "z.jpg"});
+    ASSERT_NO_FATAL_FAILURE(OpenViewer());
+    ASSERT_NO_FATAL_FAILURE(BackToChooser());
+    // Another folder in the chooser, without "Apri": the viewer's names are not there.
+    // The list shows the path's entries (the root and one per folder of the path), then the
+    // one subfolder, which holds four pictures but none of the viewer's names; entries are 16 pixels high below a 2-pixel border.
+    const std::string pics = FWorkDir + "/pics";
+    const int entry = static_cast<int>(std::count(pics.begin(), pics.end(), '/')) + 1;
+    const TBox list = Place("FormApri", "Directs");
+    size_t mark = Mark();
+    X->DoubleClick(list.Left + 40, list.Top + 2 + entry * 16 + 8);
+    ASSERT_FALSE(WaitLine("hint Files Files trovati: 4", mark).empty());
+
+    mark = Mark();
+    ClickControl("FormImages", "TBtnAvanti");
+    const TOpenBox first = WaitBox(mark);
+    EXPECT_EQ(first.Text, "Cannot open file a.jpg.");
+    mark = Mark();
+    CloseBox(first);
+    const TOpenBox second = WaitBox(mark);
+    EXPECT_EQ(second.Text, "Cannot open file b.jpg.") << "the click's own step never ran";
+    if (second.Win)
+        CloseBox(second);
+}
+
+TEST_F(ActivationTest, ClosingBoxesAndDialogsAndSwitchingAwayDoNotRestart) {
+    const size_t start = Mark();
+    Folder("pics", {"b.jpg"}, "cut-in-table.jpg");
+    Launch(Folder("pics", {"a.jpg", "c.jpg"}));
+    ClickControl("FormApri", "BtnApri");
+    ASSERT_TRUE(WaitInfo("File n. 1", start));
+    const Window viewer = FormWindow("FormImages");
+
+    // An error report closes.
+    size_t mark = Mark();
+    ClickControl("FormImages", "TBtnAvanti");
+    const TOpenBox box = WaitBox(mark);
+    ASSERT_NE(box.Win, 0u);
+    EXPECT_EQ(box.Text.rfind("JPEG error #", 0), 0u) << box.Text;
+    mark = Mark();
+    CloseBox(box);
+    ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == viewer; }));
+    EXPECT_FALSE(HasLine("activate", mark));
+    EXPECT_FALSE(HasLine("caption LInfo", mark));
+
+    // Another application and back, through the title bar.
+    mark = Mark();
+    const Window other = X->CreateWindow("Altro programma", 300, 200);
+    X->RequestActivate(other);
+    ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == other; }));
+    ClickTitleBar(viewer);
+    ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == viewer; }));
+    X->DestroyWindow(other);
+
+    // The interval dialog closes (Enter presses its OK).
+    ClickControl("FormImages", "BtnPlay");
+    ASSERT_FALSE(WaitLine("shown FormOpzioni", mark).empty());
+    const Window dialog = FormWindow("FormOpzioni");
+    ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == dialog; }));
+    X->Key("Return");
+    ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == viewer; }));
+    EXPECT_FALSE(HasLine("activate", mark));
+}
+
+// The echo of a closing box is not an entry; a later title-bar click into the viewer is.
+TEST_F(ActivationTest, EnteringThroughTheTitleBarAfterTheAboutBoxRestarts) {
+    ASSERT_NO_FATAL_FAILURE(OpenViewer());
+    ASSERT_NO_FATAL_FAILURE(Step("TBtnAvanti", "File n. 2"));
+    ASSERT_NO_FATAL_FAILURE(Step("TBtnAvanti", "File n. 3"));
+    ASSERT_NO_FATAL_FAILURE(BackToChooser());
+    size_t mark = Mark();
+    ClickControl("FormApri", "BitBtn1");
+    ASSERT_FALSE(WaitLine("shown AboutBox", mark).empty());
+    const Window about = FormWindow("AboutBox");
+    ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == about; }));
+    ClickControl("AboutBox", "OKButton");
+    const Window chooser = FormWindow("FormApri");
+    ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == chooser; }));
+
+    mark = Mark();
+    ClickTitleBar(Viewer);
+    ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == Viewer; }));
+    EXPECT_TRUE(WaitInfo("File n. 1", mark));
+    ASSERT_NO_FATAL_FAILURE(Step("TBtnAvanti", "File n. 2"));
+}
+
+TEST_F(ActivationTest, AprBringsBackAMinimizedViewerMaximizedAndActive) {
+    ASSERT_NO_FATAL_FAILURE(OpenViewer());
+    ASSERT_NO_FATAL_FAILURE(BackToChooser());
+    X->Minimize(Viewer);
+    ASSERT_TRUE(WaitUntil([&] { return X->Iconic(Viewer); }));
+    const size_t mark = Mark();
+    ClickControl("FormApri", "BtnApri");
+    EXPECT_TRUE(WaitInfo("File n. 1", mark));
+    EXPECT_TRUE(WaitUntil([&] {
+        return !X->Iconic(Viewer) && X->Viewable(Viewer) && X->ActiveWindow() == Viewer &&
+               X->HasState(Viewer, "_NET_WM_STATE_MAXIMIZED_VERT");
+    })) << "iconic " << X->Iconic(Viewer) << ", active " << (X->ActiveWindow() == Viewer);
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+#include "Desktop.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Split(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+bool StartsWith(const std::string& s, const std::string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+} // namespace
+
+void TDesktopTest::SetUp() {
+    char dir[] = "/tmp/pictavo-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    FWorkDir = dir;
+    fs::create_directories(FWorkDir + "/bin");
+    // The shell's mailto opener, found through PATH: records its argument.
+    const std::string opener = FWorkDir + "/bin/xdg-open";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << FWorkDir
+                          << "/opened\"\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    X = std::make_unique<TXDesktop>(Manager(), FWorkDir);
+}
+
+void TDesktopTest::TearDown() {
+    Program.Stop();
+    X.reset();
+    if (!HasFailure())
+        fs::remove_all(FWorkDir);
+    else
+        std::fprintf(stderr, "e2e: kept %s (trace, logs)\n", FWorkDir.c_str());
+}
+
+std::string TDesktopTest::Folder(const std::string& name, const std::vector<std::string>& pictures,
+                                 const std::string& fixture) {
+    const std::string path = FWorkDir + "/" + name;
+    fs::create_directories(path);
+    for (const auto& p : pictures)
+        fs::copy_file(std::string(PICTAVO_FIXTURES "/jpeg/") + fixture, path + "/" + p,
+                      fs::copy_options::overwrite_existing);
+    return path;
+}
+
+void TDesktopTest::Launch(const std::string& folder) {
+    const char* path = std::getenv("PATH");
+    Program = TChild(TSpawn{{PICTAVO_PROGRAM},
+                            {"DISPLAY=" + X->DisplayName(), "QT_QPA_PLATFORM=xcb",
+                             "WAYLAND_DISPLAY=", "PICTAVO_TRACE=" + FWorkDir + "/trace",
+                             "HOME=" + FWorkDir,
+                             "PATH=" + FWorkDir + "/bin:" + (path ? path : "/usr/bin:/bin")},
+                            folder,
+                            FWorkDir + "/program.log"});
+    ASSERT_FALSE(WaitLine("shown FormApri", 0, 60).empty()) << "the chooser never showed";
+    const Window chooser = FormWindow("FormApri");
+    ASSERT_TRUE(WaitUntil([&] { return X->Viewable(chooser) && X->ActiveWindow() == chooser; }, 60))
+        << "the chooser is not the active window";
+}
+
+std::vector<std::string> TDesktopTest::Lines() const {
+    std::ifstream in(FWorkDir + "/trace");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+    return lines;
+}
+
+std::string TDesktopTest::WaitLine(const std::string& prefix, size_t from, double seconds) const {
+    std::string found;
+    WaitUntil(
+        [&] {
+            const auto lines = Lines();
+            for (size_t i = from; i < lines.size(); ++i)
+                if (StartsWith(lines[i], prefix)) {
+                    found = lines[i];
+                    return true;
+                }
+            return false;
+        },
+        seconds);
+    return found;
+}
+
+bool TDesktopTest::HasLine(const std::string& prefix, size_t from) const {
+    return CountLines(prefix, from) > 0;
+}
+
+int TDesktopTest::CountLines(const std::string& prefix, size_t from) const {
+    const auto lines = Lines();
+    int n = 0;
+    for (size_t i = from; i < lines.size(); ++i)
+        n += StartsWith(lines[i], prefix);
+    return n;
+}
+
+Window TDesktopTest::FormWindow(const std::string& form) const {
+    Window w = 0;
+    for (const auto& l : Lines())
+        if (StartsWith(l, "shown " + form + " "))
+            w = std::stoul(Split(l).at(2));
+    return w;
+}
+
+TBox TDesktopTest::Place(const std::string& form, const std::string& control) const {
+    TBox box;
+    for (const auto& l : Lines()) {
+        const auto w = Split(l);
+        if (w.size() == 7 && w[0] == "place" && w[1] == form && w[2] == control)
+            box = TBox{std::stoi(w[3]), std::stoi(w[4]), std::stoi(w[5]), std::stoi(w[6])};
+    }
+    const TBox client = X->ClientBox(FormWindow(form));
+    box.Left += client.Left;
+    box.Top += client.Top;
+    return box;
+}
+
+void TDesktopTest::ClickControl(const std::string& form, const std::string& control) {
+    const TBox b = Place(form, control);
+    X->Click(b.Left + b.Width / 2, b.Top + b.Height / 2);
+}
+
+void TDesktopTest::DoubleClickControl(const std::string& form, const std::string& control) {
+    const TBox b = Place(form, control);
+    X->DoubleClick(b.Left + b.Width / 2, b.Top + b.Height / 2);
+}
+
+void TDesktopTest::ClickTitleBar(Window w) {
+    const TBox frame = X->FrameBox(w);
+    const TExtents e = X->FrameExtents(w);
+    X->Click(frame.Left + frame.Width / 3, frame.Top + e.Top / 2);
+}
+
+TDesktopTest::TOpenBox TDesktopTest::WaitBox(size_t from, double seconds) {
+    TOpenBox box;
+    const std::string line = WaitLine("box ", from, seconds);
+    if (line.empty())
+        return box;
+    const auto sp = line.find(' ', 4);
+    box.Win = std::stoul(line.substr(4, sp - 4));
+    box.Text = line.substr(sp + 1);
+    WaitUntil([&] { return X->Viewable(box.Win) && X->ActiveWindow() == box.Win; }, seconds);
+    return box;
+}
+
+void TDesktopTest::CloseBox(const TOpenBox& box) {
+    const size_t mark = Mark();
+    X->Key("Return");
+    EXPECT_FALSE(WaitLine("box-closed", mark).empty()) << "the box did not close: " << box.Text;
+}
+
+bool TDesktopTest::WaitInfo(const std::string& caption, size_t from, double seconds) const {
+    return !WaitLine("caption LInfo " + caption, from, seconds).empty();
+}
+
+std::vector<std::string> TDesktopTest::OpenedLinks() const {
+    std::ifstream in(FWorkDir + "/opened");
+    std::vector<std::string> links;
+    for (std::string l; std::getline(in, l);)
+        links.push_back(l);
+    return links;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The fixture of the end-to-end tests: a private X display with a window manager, picture
+// folders in a temporary directory, and the built program started in one of them. The program
+// writes its trace (PICTAVO_TRACE) to a file the fixture reads; "xdg-open" on its PATH is a
+// stand-in that records the links it is asked to open.
+
+#include "Processes.h"
+#include "XDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The window manager the case runs under.
+    virtual std::string Manager() const { return "openbox"; }
+
+    // A folder under the work directory holding copies of a fixture picture under each name;
+    // its full path.
+    std::string Folder(const std::string& Name, const std::vector<std::string>& Pictures,
+                       const std::string& Fixture = "baseline-420.jpg");
+    // Starts the program in a folder and waits for the chooser on screen.
+    void Launch(const std::string& FolderPath);
+
+    // The trace so far; lines from a mark on; the first one from a mark that starts with a
+    // prefix, waited for (empty when it never came).
+    std::vector<std::string> Lines() const;
+    size_t Mark() const { return Lines().size(); }
+    std::string WaitLine(const std::string& Prefix, size_t From, double Seconds = 30) const;
+    bool HasLine(const std::string& Prefix, size_t From) const;
+    int CountLines(const std::string& Prefix, size_t From) const;
+
+    // A form's window, once it has been shown; a named control's place on the root window.
+    Window FormWindow(const std::string& Form) const;
+    TBox Place(const std::string& Form, const std::string& Control) const;
+    void ClickControl(const std::string& Form, const std::string& Control);
+    void DoubleClickControl(const std::string& Form, const std::string& Control);
+    // Clicks the middle of a window's title bar (away from its buttons).
+    void ClickTitleBar(Window w);
+
+    // Waits for a message box opened after a mark, for the window manager to make it the
+    // active window; its window and text.
+    struct TOpenBox {
+        Window Win = 0;
+        std::string Text;
+    };
+    TOpenBox WaitBox(size_t From, double Seconds = 30);
+    // Answers the open box with Enter and waits until it is gone.
+    void CloseBox(const TOpenBox& Box);
+    // Waits for the viewer's info line to show a caption, after a mark.
+    bool WaitInfo(const std::string& Caption, size_t From, double Seconds = 30) const;
+    // Links handed to the stand-in opener, in order.
+    std::vector<std::string> OpenedLinks() const;
+
+    std::string FWorkDir;
+    std::unique_ptr<TXDesktop> X;
+    TChild Program;
+};
+
+// Frame numbers compared within a pixel: centring divides by two.
+#define EXPECT_NEAR_PX(a, b) EXPECT_NEAR((a), (b), 1)

@@ -1,0 +1,363 @@
+#include "XDesktop.h"
+
+#include <X11/Xlib.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// Reads the display number Xvfb writes to the -displayfd pipe once it accepts clients.
+int ReadDisplayNumber(int fd, double seconds) {
+    std::string text;
+    const double end = MonotonicSeconds() + seconds;
+    while (text.find('\n') == std::string::npos && MonotonicSeconds() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        char buf[32];
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0)
+            break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    if (text.empty())
+        throw std::runtime_error("Xvfb did not report a display");
+    return std::stoi(text);
+}
+
+// An X error (a window gone between two queries) is not the test's failure.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+} // namespace
+
+TXDesktop::TXDesktop(const std::string& manager, const std::string& workDir) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        throw std::runtime_error("pipe failed");
+    FServer = TChild(TSpawn{{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                             "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                            {},
+                            "",
+                            workDir + "/xvfb.log",
+                            fds[1]});
+    close(fds[1]);
+    try {
+        FDisplayNumber = ReadDisplayNumber(fds[0], 60);
+    } catch (...) {
+        close(fds[0]);
+        throw;
+    }
+    close(fds[0]);
+    XSetErrorHandler(IgnoreXError);
+    FDpy = XOpenDisplay(DisplayName().c_str());
+    if (!FDpy)
+        throw std::runtime_error("cannot open " + DisplayName());
+    FManager = TChild(TSpawn{{manager},
+                             {"DISPLAY=" + DisplayName(), "HOME=" + workDir,
+                              "XDG_CONFIG_HOME=" + workDir + "/config",
+                              "XDG_CACHE_HOME=" + workDir + "/cache"},
+                             workDir,
+                             workDir + "/" + manager + ".log"});
+    // The manager has taken the screen once it names itself on the root window.
+    const Atom check = A("_NET_SUPPORTING_WM_CHECK");
+    const bool up = WaitUntil(
+        [&] {
+            Atom type;
+            int format;
+            unsigned long n, after;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(FDpy, DefaultRootWindow(FDpy), check, 0, 1, False, XA_WINDOW,
+                               &type, &format, &n, &after, &data);
+            const bool found = data && n == 1;
+            if (data)
+                XFree(data);
+            return found;
+        },
+        60);
+    if (!up)
+        throw std::runtime_error(manager + " did not start");
+    // It manages windows once a probe window gets a frame; a probe mapped while it was still
+    // starting may be passed over, so a new one is tried every few seconds.
+    bool managing = false;
+    for (int attempt = 0; attempt < 60 && !managing; ++attempt) {
+        const Window probe = CreateWindow("probe", 100, 100);
+        managing = WaitUntil([&] { return FrameExtents(probe).Top > 0; }, 1);
+        DestroyWindow(probe);
+    }
+    if (!managing)
+        throw std::runtime_error(manager + " does not manage windows");
+}
+
+TXDesktop::~TXDesktop() {
+    if (FDpy)
+        XCloseDisplay(FDpy);
+    FManager.Stop();
+    FServer.Stop();
+}
+
+unsigned long TXDesktop::A(const char* name) { return XInternAtom(FDpy, name, False); }
+
+int TXDesktop::ScreenWidth() const { return DisplayWidth(FDpy, DefaultScreen(FDpy)); }
+int TXDesktop::ScreenHeight() const { return DisplayHeight(FDpy, DefaultScreen(FDpy)); }
+
+bool TXDesktop::Viewable(Window w) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(FDpy, w, &a))
+        return false;
+    return a.map_state == IsViewable;
+}
+
+std::string TXDesktop::Title(Window w) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(FDpy, w, A("_NET_WM_NAME"), 0, 1024, False, A("UTF8_STRING"), &type,
+                           &format, &n, &after, &data) == Success &&
+        data) {
+        title.assign(reinterpret_cast<char*>(data), n);
+        XFree(data);
+    }
+    return title;
+}
+
+std::vector<std::string> TXDesktop::AtomList(Window w, const char* property) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    std::vector<std::string> names;
+    if (XGetWindowProperty(FDpy, w, A(property), 0, 1024, False, XA_ATOM, &type, &format, &n,
+                           &after, &data) == Success &&
+        data) {
+        const auto* atoms = reinterpret_cast<Atom*>(data);
+        for (unsigned long i = 0; i < n; ++i) {
+            char* name = XGetAtomName(FDpy, atoms[i]);
+            if (name) {
+                names.emplace_back(name);
+                XFree(name);
+            }
+        }
+        XFree(data);
+    }
+    return names;
+}
+
+bool TXDesktop::HasState(Window w, const char* state) {
+    for (const auto& s : AtomList(w, "_NET_WM_STATE"))
+        if (s == state)
+            return true;
+    return false;
+}
+
+bool TXDesktop::Iconic(Window w) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    const Atom wmState = A("WM_STATE");
+    bool iconic = false;
+    if (XGetWindowProperty(FDpy, w, wmState, 0, 2, False, wmState, &type, &format, &n, &after,
+                           &data) == Success &&
+        data) {
+        iconic = n >= 1 && reinterpret_cast<long*>(data)[0] == IconicState;
+        XFree(data);
+    }
+    return iconic;
+}
+
+Window TXDesktop::ActiveWindow() {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    Window w = 0;
+    if (XGetWindowProperty(FDpy, DefaultRootWindow(FDpy), A("_NET_ACTIVE_WINDOW"), 0, 1, False,
+                           XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+        data) {
+        if (n == 1)
+            w = reinterpret_cast<Window*>(data)[0];
+        XFree(data);
+    }
+    return w;
+}
+
+TBox TXDesktop::ClientBox(Window w) {
+    XWindowAttributes a;
+    TBox box;
+    if (!XGetWindowAttributes(FDpy, w, &a))
+        return box;
+    Window child;
+    XTranslateCoordinates(FDpy, w, DefaultRootWindow(FDpy), 0, 0, &box.Left, &box.Top, &child);
+    box.Width = a.width;
+    box.Height = a.height;
+    return box;
+}
+
+TExtents TXDesktop::FrameExtents(Window w) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    TExtents e;
+    if (XGetWindowProperty(FDpy, w, A("_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL, &type,
+                           &format, &n, &after, &data) == Success &&
+        data) {
+        if (n == 4) {
+            const auto* v = reinterpret_cast<long*>(data);
+            e = TExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                         static_cast<int>(v[3])};
+        }
+        XFree(data);
+    }
+    return e;
+}
+
+TBox TXDesktop::FrameBox(Window w) {
+    const TBox c = ClientBox(w);
+    const TExtents e = FrameExtents(w);
+    return TBox{c.Left - e.Left, c.Top - e.Top, c.Width + e.Left + e.Right,
+                c.Height + e.Top + e.Bottom};
+}
+
+void TXDesktop::MoveTo(int x, int y) {
+    XTestFakeMotionEvent(FDpy, -1, x, y, CurrentTime);
+    XSync(FDpy, False);
+}
+
+void TXDesktop::Click(int x, int y, unsigned button) {
+    MoveTo(x, y);
+    XTestFakeButtonEvent(FDpy, button, True, CurrentTime);
+    XTestFakeButtonEvent(FDpy, button, False, CurrentTime);
+    XSync(FDpy, False);
+}
+
+void TXDesktop::DoubleClick(int x, int y) {
+    MoveTo(x, y);
+    for (int i = 0; i < 2; ++i) {
+        XTestFakeButtonEvent(FDpy, 1, True, CurrentTime);
+        XTestFakeButtonEvent(FDpy, 1, False, CurrentTime);
+    }
+    XSync(FDpy, False);
+}
+
+void TXDesktop::Key(const char* keysym) {
+    const KeyCode code = XKeysymToKeycode(FDpy, XStringToKeysym(keysym));
+    XTestFakeKeyEvent(FDpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(FDpy, code, False, CurrentTime);
+    XSync(FDpy, False);
+}
+
+namespace {
+void SendToRoot(Display* dpy, Window w, Atom type, long l0, long l1, long l2, long l3) {
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = type;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = l0;
+    e.xclient.data.l[1] = l1;
+    e.xclient.data.l[2] = l2;
+    e.xclient.data.l[3] = l3;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(dpy, False);
+}
+} // namespace
+
+void TXDesktop::SetMaximized(Window w, bool on) {
+    SendToRoot(FDpy, w, A("_NET_WM_STATE"), on ? 1 : 0,
+               static_cast<long>(A("_NET_WM_STATE_MAXIMIZED_VERT")),
+               static_cast<long>(A("_NET_WM_STATE_MAXIMIZED_HORZ")), 2);
+}
+
+void TXDesktop::Minimize(Window w) {
+    XIconifyWindow(FDpy, w, DefaultScreen(FDpy));
+    XSync(FDpy, False);
+}
+
+void TXDesktop::RequestActivate(Window w) {
+    SendToRoot(FDpy, w, A("_NET_ACTIVE_WINDOW"), 2, CurrentTime, 0, 0);
+}
+
+Window TXDesktop::CreateWindow(const std::string& title, int width, int height) {
+    const int screen = DefaultScreen(FDpy);
+    const Window w = XCreateSimpleWindow(FDpy, DefaultRootWindow(FDpy), 0, 0,
+                                         static_cast<unsigned>(width),
+                                         static_cast<unsigned>(height), 0,
+                                         BlackPixel(FDpy, screen), WhitePixel(FDpy, screen));
+    XChangeProperty(FDpy, w, A("_NET_WM_NAME"), A("UTF8_STRING"), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()),
+                    static_cast<int>(title.size()));
+    XStoreName(FDpy, w, title.c_str());
+    XMapWindow(FDpy, w);
+    XSync(FDpy, False);
+    return w;
+}
+
+void TXDesktop::DestroyWindow(Window w) {
+    XDestroyWindow(FDpy, w);
+    XSync(FDpy, False);
+}
+
+std::vector<unsigned long> TXDesktop::Pixels(const TBox& area) {
+    std::vector<unsigned long> pixels;
+    XImage* image = XGetImage(FDpy, DefaultRootWindow(FDpy), area.Left, area.Top,
+                              static_cast<unsigned>(area.Width),
+                              static_cast<unsigned>(area.Height), AllPlanes, ZPixmap);
+    if (!image)
+        return pixels;
+    for (int y = 0; y < area.Height; ++y)
+        for (int x = 0; x < area.Width; ++x)
+            pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    return pixels;
+}
+
+TBox TXDesktop::TitleLabel(Window client) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    Window w = client;
+    // Up to the frame, a child of the root.
+    while (XQueryTree(FDpy, w, &root, &parent, &children, &n) && parent != root) {
+        if (children)
+            XFree(children);
+        children = nullptr;
+        w = parent;
+    }
+    if (children)
+        XFree(children);
+    const TBox c = ClientBox(client);
+    const int frameWidth = FrameBox(client).Width;
+    TBox best;
+    std::vector<Window> level{w};
+    for (int depth = 0; depth < 3; ++depth) {
+        std::vector<Window> next;
+        for (Window v : level) {
+            children = nullptr;
+            if (XQueryTree(FDpy, v, &root, &parent, &children, &n)) {
+                for (unsigned i = 0; i < n; ++i)
+                    next.push_back(children[i]);
+                if (children)
+                    XFree(children);
+            }
+        }
+        for (Window v : next) {
+            const TBox b = ClientBox(v);
+            if (Viewable(v) && b.Bottom() <= c.Top && b.Height < 40 && b.Height > 4 &&
+                b.Width > best.Width && b.Width < frameWidth - 20)
+                best = b;
+        }
+        level = next;
+    }
+    return best;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// A private X display with a window manager, and what the tests do through it: find and
+// measure windows, read their window-manager properties, click and type through XTest, and
+// ask the window manager for state changes through EWMH messages.
+
+#include "Processes.h"
+
+#include <string>
+#include <vector>
+
+// Xlib's own names for these, without its macros (None, Bool, Status) that clash with the
+// test framework's.
+typedef struct _XDisplay Display;
+typedef unsigned long Window;
+
+struct TBox {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    int Right() const { return Left + Width; }
+    int Bottom() const { return Top + Height; }
+};
+
+struct TExtents {
+    int Left = 0, Right = 0, Top = 0, Bottom = 0;
+};
+
+class TXDesktop {
+public:
+    // Starts Xvfb on a free display and the window manager (an executable name: "openbox",
+    // "icewm") on it, and waits until the manager has taken the screen.
+    explicit TXDesktop(const std::string& WindowManager, const std::string& WorkDir);
+    ~TXDesktop();
+    TXDesktop(const TXDesktop&) = delete;
+    TXDesktop& operator=(const TXDesktop&) = delete;
+
+    std::string DisplayName() const { return ":" + std::to_string(FDisplayNumber); }
+    Display* Dpy() const { return FDpy; }
+    int ScreenWidth() const;
+    int ScreenHeight() const;
+
+    // Window properties.
+    bool Viewable(Window w);
+    std::string Title(Window w);
+    std::vector<std::string> AtomList(Window w, const char* Property);
+    bool HasState(Window w, const char* State);
+    bool Iconic(Window w);
+    Window ActiveWindow();
+    // Client area and outer frame, in root coordinates.
+    TBox ClientBox(Window w);
+    TExtents FrameExtents(Window w);
+    TBox FrameBox(Window w);
+
+    // The window the title text is drawn in: the widest short window of the frame above the
+    // client area (openbox's label).
+    TBox TitleLabel(Window Client);
+
+    // Input, through XTest, at root coordinates.
+    void MoveTo(int X, int Y);
+    void Click(int X, int Y, unsigned Button = 1);
+    void DoubleClick(int X, int Y);
+    void Key(const char* KeySym);
+
+    // Window-manager requests, as a pager or taskbar sends them.
+    void SetMaximized(Window w, bool On);
+    void Minimize(Window w);
+    void RequestActivate(Window w);
+
+    // A plain window of the test's own with a title (another application, to switch to).
+    Window CreateWindow(const std::string& Title, int Width, int Height);
+    void DestroyWindow(Window w);
+
+    // The root window's pixels in a rectangle, 0xRRGGBB per pixel, row by row.
+    std::vector<unsigned long> Pixels(const TBox& Area);
+
+private:
+    unsigned long A(const char* name);
+    int FDisplayNumber = -1;
+    TChild FServer;
+    TChild FManager;
+    Display* FDpy = nullptr;
+};
