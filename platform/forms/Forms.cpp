@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 TApplication* Application = nullptr;
 
@@ -651,7 +652,7 @@ void TApplication::HandleException(std::exception_ptr e) {
     if (QWidget* g = QWidget::mouseGrabber())
         g->releaseMouse();
     try {
-        std::rethrow_exception(e);
+        std::rethrow_exception(std::move(e));
     } catch (const EAbort&) {
     } catch (const Exception& ex) {
         ShowException(ex);
