@@ -13,9 +13,9 @@
 #include <jpeglib.h>
 
 std::string MakePhoto(int width, int height, bool progressive, unsigned seed) {
-    const std::string path = "/tmp/pictavo-bench-" + std::to_string(width) + "x" +
-                             std::to_string(height) + (progressive ? "p" : "") + "-" +
-                             std::to_string(seed) + ".jpg";
+    std::string path = "/tmp/pictavo-bench-" + std::to_string(width) + "x" +
+                       std::to_string(height) + (progressive ? "p" : "") + "-" +
+                       std::to_string(seed) + ".jpg";
     if (std::ifstream(path).good())
         return path;
     jpeg_compress_struct c;

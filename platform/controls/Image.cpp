@@ -21,7 +21,7 @@ void LoadResourcePicture(TPicture& Picture, const std::string& Resource) {
     for (int y = 0; y < img.height(); ++y) {
         const uchar* rgb = img.constScanLine(y);
         uint8_t* bgr = bitmap.ScanLine(y);
-        for (int x = 0; x < img.width(); ++x) {
+        for (std::ptrdiff_t x = 0; x < img.width(); ++x) {
             bgr[3 * x] = rgb[3 * x + 2];
             bgr[3 * x + 1] = rgb[3 * x + 1];
             bgr[3 * x + 2] = rgb[3 * x];

@@ -78,7 +78,8 @@ void TLabel::PaintWidget(QPainter& p) {
         p.fillRect(0, 0, FWidth, FHeight, ToQColor(FColor));
     p.setFont(ToQFont(FFont));
     p.setPen(ToQColor(FEnabled ? FFont.Color : clGrayText));
-    const int flags = Qt::AlignLeft | Qt::AlignTop | (FWordWrap ? Qt::TextWordWrap : 0);
+    const int flags =
+        static_cast<int>(Qt::AlignLeft | Qt::AlignTop | (FWordWrap ? Qt::TextWordWrap : 0));
     p.drawText(QRect(0, 0, FWidth, FHeight), flags, AcceleratorText(FCaption));
 }
 

@@ -69,7 +69,7 @@ TDirectoryListBox::TEntries TDirectoryListBox::ReadEntries(const std::string& fo
 
 void TDirectoryListBox::ShowEntries(std::string folder, TEntries entries) {
     FDirectory = std::move(folder);
-    FItems.Assign(std::move(entries.Names));
+    FItems.Assign(entries.Names);
     FInfo = std::move(entries.Info);
     FPathCount = entries.PathCount;
     FNamesAsStored = entries.NamesAsStored;

@@ -186,7 +186,7 @@ void TDriveComboBox::BuildList() {
         items.push_back(InCase(text));
         FKinds.push_back(kind);
     }
-    FItems.Assign(std::move(items));
+    FItems.Assign(items);
     FItemIndex = -1;
     if (FDrive)
         for (int i = 0; i < FItems.Count() && FItemIndex < 0; ++i)

@@ -129,7 +129,7 @@ bool TFileListBox::Fill() {
         ChDir(FDirectory);
         names = ReadNames(FMask);
     }
-    FItems.Assign(std::move(names));
+    FItems.Assign(names);
     FItemIndex = -1;
     FTopIndex = 0;
     ItemsChanged();

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 TApplication* Application = nullptr;
 
@@ -231,7 +232,7 @@ void TApplication::HandleException(std::exception_ptr e) {
     if (QWidget* g = QWidget::mouseGrabber())
         g->releaseMouse();
     try {
-        std::rethrow_exception(e);
+        std::rethrow_exception(std::move(e));
     } catch (const EAbort&) {
     } catch (const Exception& ex) {
         ShowException(ex);

@@ -117,7 +117,7 @@ private:
 // The surface of a graphic control.
 class TPaintWidget : public QWidget {
 public:
-    TPaintWidget(TGraphicControl* control) : FControl(control) {}
+    explicit TPaintWidget(TGraphicControl* control) : FControl(control) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {

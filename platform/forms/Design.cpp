@@ -26,7 +26,7 @@ TDesignValue FromJson(const QJsonValue& v) {
     case QJsonValue::String: return TDesignValue::FromString(v.toString().toStdString());
     case QJsonValue::Array: {
         std::vector<TDesignValue> list;
-        for (const QJsonValue& e : v.toArray())
+        for (const QJsonValue e : v.toArray())
             list.push_back(FromJson(e));
         return TDesignValue::FromList(std::move(list));
     }
@@ -93,7 +93,7 @@ void TDesignLoader::LoadText(const std::string& Json) {
                 target->SetDesignProperty(key, FromJson(it.value()));
             }
         }
-        for (const QJsonValue& cv : o.value("components").toArray()) {
+        for (const QJsonValue cv : o.value("components").toArray()) {
             const QJsonObject co = cv.toObject();
             const std::string cls = co.value("class").toString().toStdString();
             const std::string name = co.value("name").toString().toStdString();

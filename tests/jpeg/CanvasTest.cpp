@@ -16,7 +16,7 @@ namespace {
 void Number(TBitmap& b, int width, int height) {
     b.SetSize(TPixelFormat::pf24bit, width, height);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
+        for (std::ptrdiff_t x = 0; x < width; ++x) {
             uint8_t* p = b.ScanLine(y) + 3 * x;
             p[0] = 9;
             p[1] = uint8_t(y);
@@ -39,6 +39,7 @@ QImage DrawOn(int width, int height, const TRect& dest, TGraphic& g,
 // Source column (or row) the canvas shows at each destination position.
 std::vector<int> Columns(const QImage& image, int y) {
     std::vector<int> out;
+    out.reserve(image.width());
     for (int x = 0; x < image.width(); ++x)
         out.push_back(qRed(image.pixel(x, y)));
     return out;

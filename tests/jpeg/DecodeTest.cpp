@@ -126,7 +126,7 @@ TEST_P(DecodeMatchesDjpeg, DecodedAhead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DecodeMatchesDjpeg, ::testing::ValuesIn(Cases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& Case) { return std::string(Case.param.Name); });
 
 // CMYK and YCCK files come out as RGB. Adobe's inverted inks match libjpeg's own conversion
 // in djpeg; all three stay close to the picture they were made from.

@@ -52,7 +52,7 @@ TEST(Hostile, ErrorsInTheProgramsWords) {
 }
 
 TEST(Hostile, TooLargeForTheMemoryLimit) {
-    SetGraphicMemoryLimit(45 * 31 * 3); // less than the bitmap with its row padding
+    SetGraphicMemoryLimit(uint64_t{45} * 31 * 3); // less than the bitmap with its row padding
     EXPECT_EQ(LoadAndDecode(ReadFileBytes(FixturePath("baseline-420.jpg"))),
               "JPEG image too large (45 x 31 pixels)");
     SetGraphicMemoryLimit(0);

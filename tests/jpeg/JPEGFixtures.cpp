@@ -69,7 +69,8 @@ TReferenceImage DjpegBmp(const std::string& args, const std::string& path) {
 TRgbImage ReadPpm(const std::vector<uint8_t>& bytes) {
     TRgbImage image;
     int maxval = 0, consumed = 0;
-    const std::string head(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 64));
+    const std::string head(bytes.begin(),
+                           bytes.begin() + std::min<std::ptrdiff_t>(std::ssize(bytes), 64));
     if (std::sscanf(head.c_str(), "P6 %d %d %d%n", &image.Width, &image.Height, &maxval,
                     &consumed) != 3) {
         ADD_FAILURE() << "not a PPM";
@@ -90,7 +91,7 @@ std::vector<uint8_t> BitmapBody(const TBitmap& bitmap) {
     return {bottom, bottom + bitmap.RowBytes() * size_t(bitmap.Height())};
 }
 
-void PixelRgb(const TBitmap& bitmap, int x, int y, uint8_t rgb[3]) {
+void PixelRgb(const TBitmap& bitmap, std::ptrdiff_t x, int y, uint8_t rgb[3]) {
     const uint8_t* p = bitmap.ScanLine(y) + 3 * x;
     rgb[0] = p[2];
     rgb[1] = p[1];

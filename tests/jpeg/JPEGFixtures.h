@@ -3,6 +3,7 @@
 
 #include "platform/graphics/Bitmap.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,4 +34,4 @@ TRgbImage ReadPpm(const std::vector<uint8_t>& bytes);
 // The bitmap's rows as they lie in memory, bottom row first, padding included.
 std::vector<uint8_t> BitmapBody(const TBitmap& bitmap);
 // Red, green, blue of a 24-bit bitmap's pixel.
-void PixelRgb(const TBitmap& bitmap, int x, int y, uint8_t rgb[3]);
+void PixelRgb(const TBitmap& bitmap, std::ptrdiff_t x, int y, uint8_t rgb[3]);

@@ -54,7 +54,7 @@ void JpegControl::Uncover() {
 }
 
 QImage JpegControl::Grab() {
-    const QImage image = Image->Widget()->grab().toImage();
+    QImage image = Image->Widget()->grab().toImage();
     H.Process();
     return image;
 }
@@ -65,4 +65,5 @@ TJPEGImage* JpegControl::Shown() const {
 
 // fontconfig, which Qt loads to find fonts, keeps a cache it never frees; under the leak
 // checker (-DPICTAVO_SANITIZE=ON) that is not this program's leak to report.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the leak checker looks for this name.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -8,7 +8,7 @@
 
 namespace {
 
-QRgb BitmapPixel(const TBitmap& bits, int x, int y) {
+QRgb BitmapPixel(const TBitmap& bits, std::ptrdiff_t x, int y) {
     const uint8_t* row = bits.ScanLine(y);
     if (bits.BitsPerPixel() == 8) {
         const TPaletteEntry& e = (*bits.Palette())[row[x]];

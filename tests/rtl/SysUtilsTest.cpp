@@ -36,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ConvCase{"", false, 0}, ConvCase{"abc", false, 0}, ConvCase{"1.5", false, 0},
                       ConvCase{"5 ", false, 0}, ConvCase{"-", false, 0}, ConvCase{"  ", false, 0},
                       ConvCase{"1x", false, 0}, ConvCase{"\t5", false, 0}),
-    [](const ::testing::TestParamInfo<ConvCase>& info) {
-        return "Case" + std::to_string(info.index);
+    [](const ::testing::TestParamInfo<ConvCase>& Case) {
+        return "Case" + std::to_string(Case.index);
     });
 
 TEST(InOutError, MessagesFollowTheRunTimeTable) {
@@ -86,8 +86,8 @@ TEST(StringList, IndexErrorsNameTheIndex) {
 TEST(Ownership, OwnerFreesWhatItOwnsNewestFirst) {
     std::vector<std::string> order;
     struct Tracked : TComponent {
-        Tracked(TComponent* o, std::string n, std::vector<std::string>& log)
-            : TComponent(o), name(std::move(n)), log(log) {}
+        Tracked(TComponent* o, std::string n, std::vector<std::string>& into)
+            : TComponent(o), name(std::move(n)), log(into) {}
         ~Tracked() override { log.push_back(name); }
         std::string name;
         std::vector<std::string>& log;

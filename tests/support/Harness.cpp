@@ -149,13 +149,13 @@ TTempDir::~TTempDir() {
 }
 
 std::string TTempDir::Write(const std::string& name, const std::string& bytes) const {
-    const std::string p = FPath + "/" + name;
+    std::string p = FPath + "/" + name;
     std::ofstream(p, std::ios::binary) << bytes;
     return p;
 }
 
 std::string TTempDir::MakeDir(const std::string& name) const {
-    const std::string p = FPath + "/" + name;
+    std::string p = FPath + "/" + name;
     std::filesystem::create_directories(p);
     return p;
 }

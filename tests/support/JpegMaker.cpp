@@ -24,7 +24,7 @@ std::string MakeJpeg(int width, int height, bool gray, int quality) {
     std::vector<JSAMPLE> row(static_cast<size_t>(width) * cinfo.input_components);
     while (cinfo.next_scanline < cinfo.image_height) {
         const int y = static_cast<int>(cinfo.next_scanline);
-        for (int x = 0; x < width; ++x) {
+        for (std::ptrdiff_t x = 0; x < width; ++x) {
             if (gray) {
                 row[x] = static_cast<JSAMPLE>((x * 255) / (width > 1 ? width - 1 : 1));
             } else {
