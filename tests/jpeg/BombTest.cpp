@@ -193,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         TRealPicture{"photo-24mp-cut.jpg", 6000, 4000, TPicture::Photo, false, 10},
         TRealPicture{"photo-24mp-progressive-cut.jpg", 6000, 4000, TPicture::Photo, true, 10},
         TRealPicture{"flat-8000-progressive.jpg", 8000, 8000, TPicture::Flat, true, 100}),
-    [](const ::testing::TestParamInfo<TRealPicture>& info) {
-        std::string name = info.param.Name;
+    [](const ::testing::TestParamInfo<TRealPicture>& picture) {
+        std::string name = picture.param.Name;
         name = name.substr(0, name.find('.'));
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
