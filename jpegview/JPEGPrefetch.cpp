@@ -287,13 +287,12 @@ void TJPEGPrefetcher::Prepare(TJob& Job) {
         }
         bool read = bytes != nullptr;
         for (int64_t at = headSize; read && at < size;) {
-            if (Job.Cancel)
-                read = false;
-            else if (const int64_t got = stream.Read(bytes.get() + at, std::min(ReadChunk, size - at));
-                     got > 0)
+            const int64_t got =
+                Job.Cancel ? 0 : stream.Read(bytes.get() + at, std::min(ReadChunk, size - at));
+            if (got > 0)
                 at += got;
             else
-                read = false;
+                read = false; // cancelled, or the file got shorter
         }
         {
             std::lock_guard lock(FLock);

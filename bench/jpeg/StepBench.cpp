@@ -179,6 +179,7 @@ void BM_Step24MP(benchmark::State& state) {
 // (today's viewer), in alternating blocks of 30 steps.
 void BM_Browse300(benchmark::State& state) {
     std::vector<std::string> photos;
+    photos.reserve(60);
     for (unsigned i = 0; i < 60; ++i) {
         const int w = 1600 + int(i % 6) * 200; // 1600 x 1200 (1.9 MP) to 2600 x 1950 (5 MP)
         photos.push_back(MakePhoto(w, w * 3 / 4, i % 5 == 4, 100 + i));

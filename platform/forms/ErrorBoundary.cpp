@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <utility>
+
 namespace {
 TErrorReporter& Reporter() {
     static TErrorReporter reporter;
@@ -20,7 +22,7 @@ void ReportError(std::exception_ptr error) {
 void ReportErrorLater(std::exception_ptr error) {
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(
-            app, [error] { ReportError(error); }, Qt::QueuedConnection);
+            app, [error = std::move(error)] { ReportError(error); }, Qt::QueuedConnection);
 }
 
 void SafeCall(const std::function<void()>& fn) {

@@ -67,7 +67,8 @@ void MessageBox(const std::string& Text, const std::string& Caption, TMsgBoxIcon
         Application->RestoreActiveForm(previous);
     }
     if (previous && previous->WidgetMade()) {
-        Application->ActivationRequested(previous);
+        if (Application)
+            Application->ActivationRequested(previous);
         previous->Widget()->activateWindow();
     }
 }

@@ -44,7 +44,7 @@ enum class TPicture { Photo, Flat };
 // as a camera picture does) or a single colour.
 std::string WriteJPEG(const std::string& name, int width, int height, TPicture kind,
                       bool progressive = false) {
-    const std::string path = ::testing::TempDir() + "pictavo-" + name;
+    std::string path = ::testing::TempDir() + "pictavo-" + name;
     jpeg_compress_struct c;
     jpeg_error_mgr e;
     c.err = jpeg_std_error(&e);
@@ -86,7 +86,7 @@ std::string WriteJPEG(const std::string& name, int width, int height, TPicture k
 }
 
 std::string WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = ::testing::TempDir() + "pictavo-" + name;
+    std::string path = ::testing::TempDir() + "pictavo-" + name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
