@@ -1,5 +1,7 @@
 #include "platform/forms/Centring.h"
 
+#include "platform/forms/WindowFrame.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,16 +11,18 @@
 
 namespace {
 
-bool Framed(const QWidget* w) { return w->frameGeometry().size() != w->size(); }
+bool Framed(const QWidget* w) { return !WindowFrameExtents(w).isNull(); }
 
 void MoveToCentre(QWidget* w) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QSize outer = w->frameGeometry().size();
+    const QRect outer = WindowOuterGeometry(w);
     const QRect s = screen->geometry();
-    w->move(std::max((s.width() - outer.width()) / 2, 0),
-            std::max((s.height() - outer.height()) / 2, 0));
+    const QPoint place(std::max((s.width() - outer.width()) / 2, 0),
+                       std::max((s.height() - outer.height()) / 2, 0));
+    // Moved by the frame's distance from its place, whatever Qt takes the frame to be.
+    w->move(w->pos() + (place - outer.topLeft()));
 }
 
 // Waits for the first event that shows the frame, centres by it, and goes.

@@ -25,9 +25,9 @@ std::string Bounds(std::pair<int, int> size) {
     return "bounds Immagine " + std::to_string(size.first) + " " + std::to_string(size.second);
 }
 
-// Disabled: the restored frame lands at the design place but 2 x 6 pixels too large, as the
-// frame margins Qt reports for the viewer under openbox stay zero.
-TEST_F(GeometryTest, DISABLED_RestoredViewerHasItsDesignBoundsAndFitsByTheOuterSizeInForce) {
+// The frame changes with the state (openbox draws no side borders on a maximized window), and
+// the restore must land on the design's outer bounds with the new frame, not the old one.
+TEST_F(GeometryTest, RestoredViewerHasItsDesignBoundsAndFitsByTheOuterSizeInForce) {
     size_t mark = Mark();
     Launch(Folder("pics", {"a.jpg", "b.jpg"}));
     ClickControl("FormApri", "BtnApri");
