@@ -67,6 +67,12 @@ protected:
                 FForm->FRestoreRequests = 0;
                 FForm->CheckRestoreAfter(0);
             }
+            // Some window managers offer minimising whatever the window asks (openbox keeps
+            // it for any window but a toolbar or menu). A form designed without it would be
+            // lost with no taskbar to find it in, so it does not stay minimised.
+            if ((now & Qt::WindowMinimized) && !(old & Qt::WindowMinimized) &&
+                !FForm->HasMinimizeBox())
+                QTimer::singleShot(0, this, [this] { FForm->RefuseMinimize(); });
             FForm->SyncGeometryFromWidget();
         }
         QWidget::changeEvent(e);
@@ -145,6 +151,21 @@ void TForm::SetBorderStyle(TBorderStyle value) {
 void TForm::SetBorderIcons(unsigned value) {
     FBorderIcons = value;
     ApplyWindowFlags();
+}
+
+bool TForm::HasMinimizeBox() const {
+    return FBorderStyle != TBorderStyle::bsDialog && (FBorderIcons & biMinimize);
+}
+
+void TForm::RefuseMinimize() {
+    if (!FWidget || !FWidget->isVisible() || !FWidget->isMinimized())
+        return;
+    FWidget->setWindowState(FWidget->windowState() & ~Qt::WindowMinimized);
+    FWidget->show();
+    FWidget->raise();
+    if (Application)
+        Application->ActivationRequested(this);
+    FWidget->activateWindow();
 }
 
 void TForm::ApplyWindowFlags() {
