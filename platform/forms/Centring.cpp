@@ -1,7 +1,5 @@
 #include "platform/forms/Centring.h"
 
-#include "platform/forms/WindowFrame.h"
-
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,18 +9,16 @@
 
 namespace {
 
-bool Framed(const QWidget* w) { return !WindowFrameExtents(w).isNull(); }
+bool Framed(const QWidget* w) { return w->frameGeometry().size() != w->size(); }
 
 void MoveToCentre(QWidget* w) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect outer = WindowOuterGeometry(w);
+    const QSize outer = w->frameGeometry().size();
     const QRect s = screen->geometry();
-    const QPoint place(std::max((s.width() - outer.width()) / 2, 0),
-                       std::max((s.height() - outer.height()) / 2, 0));
-    // Moved by the frame's distance from its place, whatever Qt takes the frame to be.
-    w->move(w->pos() + (place - outer.topLeft()));
+    w->move(std::max((s.width() - outer.width()) / 2, 0),
+            std::max((s.height() - outer.height()) / 2, 0));
 }
 
 // Waits for the first event that shows the frame, centres by it, and goes.
