@@ -54,11 +54,13 @@ public:
         const int runs = Application->ModalRuns();
         QPointer<QWidget> target(widget);
         Application->ActivateForm(form);
-        if (Application->ModalRuns() == runs || t != QEvent::MouseButtonPress || !target)
+        if (Application->ModalRuns() == runs || !target)
             return false;
         // Entering raised a box, whose loop may have taken the button's release: the click
         // is played out now, press and release, and the window system's release, should it
-        // still come, is dropped.
+        // still come, is dropped. A press that the window system counts as the second of a
+        // double-click (the same spot as a click just before, into another form) is played
+        // out as the click it is for the form it enters.
         QMouseEvent press(QEvent::MouseButtonPress, me->position(), me->scenePosition(),
                           me->globalPosition(), me->button(), me->buttons(), me->modifiers());
         QMouseEvent release(QEvent::MouseButtonRelease, me->position(), me->scenePosition(),

@@ -7,6 +7,7 @@
 #include "platform/forms/QtBridge.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/Trace.h"
+#include "platform/forms/WindowFrame.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
@@ -63,8 +64,15 @@ protected:
             // mapped with; the form goes back to its own normal bounds once that has settled.
             if ((old & Qt::WindowMaximized) && !(now & (Qt::WindowMaximized | Qt::WindowMinimized))) {
                 FForm->FRestoring = true;
-                QTimer::singleShot(0, this, [this] { FForm->ApplyNormalBounds(); });
+                FForm->FRestoreRequests = 0;
+                FForm->CheckRestoreAfter(0);
             }
+            // Some window managers offer minimising whatever the window asks (openbox keeps
+            // it for any window but a toolbar or menu). A form designed without it would be
+            // lost with no taskbar to find it in, so it does not stay minimised.
+            if ((now & Qt::WindowMinimized) && !(old & Qt::WindowMinimized) &&
+                !FForm->HasMinimizeBox())
+                QTimer::singleShot(0, this, [this] { FForm->RefuseMinimize(); });
             FForm->SyncGeometryFromWidget();
         }
         QWidget::changeEvent(e);
@@ -117,6 +125,7 @@ TForm::~TForm() {
 QWidget* TForm::CreateWidget() {
     auto* w = new TFormWidget(this);
     w->setAutoFillBackground(true);
+    WatchWindowFrames();
     return w;
 }
 
@@ -142,6 +151,21 @@ void TForm::SetBorderStyle(TBorderStyle value) {
 void TForm::SetBorderIcons(unsigned value) {
     FBorderIcons = value;
     ApplyWindowFlags();
+}
+
+bool TForm::HasMinimizeBox() const {
+    return FBorderStyle != TBorderStyle::bsDialog && (FBorderIcons & biMinimize);
+}
+
+void TForm::RefuseMinimize() {
+    if (!FWidget || !FWidget->isVisible() || !FWidget->isMinimized())
+        return;
+    FWidget->setWindowState(FWidget->windowState() & ~Qt::WindowMinimized);
+    FWidget->show();
+    FWidget->raise();
+    if (Application)
+        Application->ActivationRequested(this);
+    FWidget->activateWindow();
 }
 
 void TForm::ApplyWindowFlags() {
@@ -197,7 +221,8 @@ int TForm::ClientHeight() const { return FWidget ? FWidget->height() : FHeight; 
 
 void TForm::SetClientWidth(int value) {
     QWidget* w = Widget();
-    const int frame = w->frameGeometry().width() - w->width();
+    const QMargins m = WindowFrameExtents(w);
+    const int frame = m.left() + m.right();
     if (FBorderStyle == TBorderStyle::bsDialog || FBorderStyle == TBorderStyle::bsSingle)
         w->setFixedWidth(value);
     w->resize(value, w->height());
@@ -207,7 +232,8 @@ void TForm::SetClientWidth(int value) {
 
 void TForm::SetClientHeight(int value) {
     QWidget* w = Widget();
-    const int frame = w->frameGeometry().height() - w->height();
+    const QMargins m = WindowFrameExtents(w);
+    const int frame = m.top() + m.bottom();
     if (FBorderStyle == TBorderStyle::bsDialog || FBorderStyle == TBorderStyle::bsSingle)
         w->setFixedHeight(value);
     w->resize(w->width(), value);
@@ -217,8 +243,7 @@ void TForm::SetClientHeight(int value) {
 
 void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     QWidget* w = Widget();
-    const int fw = w->frameGeometry().width() - w->width();
-    const int fh = w->frameGeometry().height() - w->height();
+    const QMargins m = WindowFrameExtents(w);
     FLeft = ALeft;
     FTop = ATop;
     FWidth = std::max(AWidth, 0);
@@ -232,50 +257,64 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
         FRestoring = false;
     }
     w->move(ALeft, ATop);
-    w->resize(std::max(FWidth - fw, 0), std::max(FHeight - fh, 0));
+    w->resize(std::max(FWidth - m.left() - m.right(), 0), std::max(FHeight - m.top() - m.bottom(), 0));
     AlignControls();
 }
 
+void TForm::CheckRestoreAfter(int delay) {
+    if (!FRestoreTimer) {
+        FRestoreTimer = new QTimer(Widget());
+        FRestoreTimer->setSingleShot(true);
+        QObject::connect(FRestoreTimer, &QTimer::timeout, FRestoreTimer,
+                         [this] { ApplyNormalBounds(); });
+    }
+    FRestoreTimer->start(delay);
+}
+
 void TForm::ApplyNormalBounds() {
-    if (!FWidget || FWidget->windowState() != Qt::WindowNoState || FNormalWidth < 0) {
+    if (!FWidget || FWidget->windowState() != Qt::WindowNoState || FNormalWidth < 0 ||
+        !FRestoring) {
         FRestoring = false;
         return;
     }
-    const QRect fg = FWidget->frameGeometry();
-    if (fg == QRect(FNormalLeft, FNormalTop, FNormalWidth, FNormalHeight) ||
-        FRestoreRequests >= 10) {
+    const QRect outer = WindowOuterGeometry(FWidget);
+    const QRect wanted(FNormalLeft, FNormalTop, FNormalWidth, FNormalHeight);
+    if (outer == wanted || FRestoreRequests >= 10) {
         FRestoring = false;
-        FRestoreRequests = 0;
+        SyncGeometryFromWidget();
         return;
     }
     // The window manager may still be settling the restore (its frame changes with it) and
-    // override a request: checked again shortly, a few times at most.
+    // override a request: checked again once it has been quiet a while, a few times at most.
     ++FRestoreRequests;
-    QTimer::singleShot(100, FWidget, [this] { ApplyNormalBounds(); });
-    const int fw = fg.width() - FWidget->width();
-    const int fh = fg.height() - FWidget->height();
-    FWidget->move(FNormalLeft, FNormalTop);
-    FWidget->resize(std::max(FNormalWidth - fw, 0), std::max(FNormalHeight - fh, 0));
+    const QMargins m = WindowFrameExtents(FWidget);
+    // Moved by the distance of the frame from its place: exact whatever Qt takes the frame
+    // to be.
+    FWidget->move(FWidget->pos() + (wanted.topLeft() - outer.topLeft()));
+    FWidget->resize(std::max(wanted.width() - m.left() - m.right(), 0),
+                    std::max(wanted.height() - m.top() - m.bottom(), 0));
+    CheckRestoreAfter(100);
 }
 
 void TForm::SyncGeometryFromWidget() {
     if (!FWidget)
         return;
-    const QRect fg = FWidget->frameGeometry();
+    const QRect outer = WindowOuterGeometry(FWidget);
+    // Each change while a restore settles puts its check off until the changes stop (ms).
     if (FRestoring)
-        QTimer::singleShot(0, FWidget, [this] { ApplyNormalBounds(); });
+        CheckRestoreAfter(50);
     // The bounds to restore to: those of the framed window in its normal state.
     if (!FRestoring && FWidget->isVisible() && FWidget->windowState() == Qt::WindowNoState &&
-        fg.size() != FWidget->size()) {
-        FNormalLeft = fg.left();
-        FNormalTop = fg.top();
-        FNormalWidth = fg.width();
-        FNormalHeight = fg.height();
+        outer.size() != FWidget->size()) {
+        FNormalLeft = outer.left();
+        FNormalTop = outer.top();
+        FNormalWidth = outer.width();
+        FNormalHeight = outer.height();
     }
-    FLeft = fg.left();
-    FTop = fg.top();
-    FWidth = fg.width();
-    FHeight = fg.height();
+    FLeft = outer.left();
+    FTop = outer.top();
+    FWidth = outer.width();
+    FHeight = outer.height();
     AlignControls();
 }
 
@@ -359,7 +398,7 @@ void TForm::HandleNeeded() {
 void TForm::PlaceOnScreen() {
     if (FPosition == TPosition::poScreenCenter) {
         // The window's outer size, frame included, once it has one.
-        const QSize outer = FWidget->isVisible() ? FWidget->frameGeometry().size()
+        const QSize outer = FWidget->isVisible() ? WindowOuterGeometry(FWidget).size()
                                                  : QSize(FWidth, FHeight);
         const int left = std::max((Screen()->Width() - outer.width()) / 2, 0);
         const int top = std::max((Screen()->Height() - outer.height()) / 2, 0);
@@ -515,12 +554,13 @@ void TForm::SetDesignProperty(const std::string& Name, const TDesignValue& Value
         Widget()->move(FLeft, FTop);
     } else if (Name == "Width" || Name == "Height") {
         QWidget* w = Widget();
+        const QMargins m = WindowFrameExtents(w);
         if (Name == "Width") {
             FWidth = FNormalWidth = Value.AsInt();
-            w->resize(FWidth - (w->frameGeometry().width() - w->width()), w->height());
+            w->resize(FWidth - m.left() - m.right(), w->height());
         } else {
             FHeight = FNormalHeight = Value.AsInt();
-            w->resize(w->width(), FHeight - (w->frameGeometry().height() - w->height()));
+            w->resize(w->width(), FHeight - m.top() - m.bottom());
         }
     } else if (Name == "BorderStyle") {
         const std::string& v = Value.AsString();

@@ -40,6 +40,8 @@ public:
     void SetBorderStyle(TBorderStyle value);
     unsigned BorderIcons() const { return FBorderIcons; }
     void SetBorderIcons(unsigned value);
+    // The title bar offers minimising (a dialog frame never does).
+    bool HasMinimizeBox() const;
     TWindowState WindowState() const;
     void SetWindowState(TWindowState value);
     TPosition Position() const { return FPosition; }
@@ -77,6 +79,10 @@ public:
     // The form whose top-level window holds the widget; nullptr for none.
     static TForm* OfWidget(QWidget* w);
     void SyncGeometryFromWidget();
+    // The window manager minimised a form that has no minimise box: it comes straight back.
+    void RefuseMinimize();
+    // The window manager changed the window's frame.
+    void FrameExtentsChanged() { SyncGeometryFromWidget(); }
     // Back to the bounds of the normal state, outer size and place (after a restore).
     void ApplyNormalBounds();
     bool CloseRequested();
@@ -99,6 +105,8 @@ private:
     friend class TApplication;
     friend class TControl;
     void ApplyWindowFlags();
+    // Checks the restore again after Delay ms; a later call moves the check.
+    void CheckRestoreAfter(int Delay);
     void PlaceOnScreen();
     void CreateChildWindows(TWinControl* parent);
     std::string FDesignResource;
@@ -122,5 +130,6 @@ private:
     int FNormalLeft = 0, FNormalTop = 0, FNormalWidth = -1, FNormalHeight = -1;
     bool FRestoring = false;
     int FRestoreRequests = 0;
+    class QTimer* FRestoreTimer = nullptr;
     friend class TFormWidget;
 };

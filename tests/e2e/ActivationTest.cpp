@@ -93,6 +93,40 @@ TEST_F(ActivationTest, AToolbarClickWhoseRestartRaisesABoxStillSteps) {
         CloseBox(second);
 }
 
+// The same with "Seleziona directory": the restart's notice, then the chooser to the front.
+// Clicked where the click that brought the chooser forward was, the press may come as the
+// second of a double-click; a few pixels away it is a plain click.
+class SelezionaDirectoryTest : public ActivationTest,
+                               public ::testing::WithParamInterface<int> {};
+
+TEST_P(SelezionaDirectoryTest, OfTheInactiveViewerAfterTheNoticeBringsTheChooser) {
+    size_t mark = Mark();
+    Launch(Folder("vuota", {}));
+    const Window chooser = FormWindow("FormApri");
+    ClickControl("FormApri", "BtnApri");
+    TOpenBox box = WaitBox(mark);
+    ASSERT_NE(box.Win, 0u);
+    EXPECT_EQ(box.Text, "Nessun file jpg trovato in questa directory");
+    CloseBox(box);
+    Viewer = FormWindow("FormImages");
+    ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == Viewer; }));
+    ASSERT_NO_FATAL_FAILURE(BackToChooser());
+
+    mark = Mark();
+    const TBox button = Place("FormImages", "TBtnDirs");
+    X->Click(button.Left + button.Width / 2 - GetParam(), button.Top + button.Height / 2);
+    box = WaitBox(mark);
+    ASSERT_NE(box.Win, 0u) << "entering the viewer shows the notice again";
+    EXPECT_EQ(box.Text, "Nessun file jpg trovato in questa directory");
+    CloseBox(box);
+    EXPECT_TRUE(WaitUntil([&] { return X->ActiveWindow() == chooser; }))
+        << "active " << X->ActiveWindow() << ", chooser " << chooser << ", viewer " << Viewer;
+    EXPECT_TRUE(WaitUntil([&] { return X->StackedAbove(chooser, Viewer); })) << "not in front";
+    EXPECT_EQ(CountLines("box ", mark), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Click, SelezionaDirectoryTest, ::testing::Values(0, 10));
+
 TEST_F(ActivationTest, ClosingBoxesAndDialogsAndSwitchingAwayDoNotRestart) {
     const size_t start = Mark();
     Folder("pics", {"b.jpg"}, "cut-in-table.jpg");

@@ -25,9 +25,9 @@ std::string Bounds(std::pair<int, int> size) {
     return "bounds Immagine " + std::to_string(size.first) + " " + std::to_string(size.second);
 }
 
-// Disabled: the restored frame lands at the design place but 2 x 6 pixels too large, as the
-// frame margins Qt reports for the viewer under openbox stay zero.
-TEST_F(GeometryTest, DISABLED_RestoredViewerHasItsDesignBoundsAndFitsByTheOuterSizeInForce) {
+// The frame changes with the state (openbox draws no side borders on a maximized window), and
+// the restore must land on the design's outer bounds with the new frame, not the old one.
+TEST_F(GeometryTest, RestoredViewerHasItsDesignBoundsAndFitsByTheOuterSizeInForce) {
     size_t mark = Mark();
     Launch(Folder("pics", {"a.jpg", "b.jpg"}));
     ClickControl("FormApri", "BtnApri");
@@ -156,20 +156,37 @@ TEST_F(GeometryTest, MessageBoxIsWideEnoughForItsWholeCaption) {
     CloseBox(box);
 }
 
-// The chooser, the interval dialog and the about box offer only closing, under two
-// window managers.
-class FrameTest : public TDesktopTest, public ::testing::WithParamInterface<const char*> {
+// The chooser, the interval dialog and the about box offer only closing, under two window
+// managers. openbox (3.6) offers minimising any window but a toolbar, a menu, a splash, a dock
+// or a desktop, whatever its size and Motif hints, type or owner; there a form without a
+// minimise box comes straight back when minimised, as it does under icewm when asked
+// through the protocol.
+struct TManagerCase {
+    const char* Name;
+    bool HonoursNoMinimize;
+};
+
+class FrameTest : public TDesktopTest, public ::testing::WithParamInterface<TManagerCase> {
 protected:
-    std::string Manager() const override { return GetParam(); }
+    std::string Manager() const override { return GetParam().Name; }
     void ExpectOnlyClose(const std::string& form) {
         const auto actions = X->AtomList(FormWindow(form), "_NET_WM_ALLOWED_ACTIONS");
         auto has = [&](const char* a) {
             return std::find(actions.begin(), actions.end(), a) != actions.end();
         };
         EXPECT_TRUE(has("_NET_WM_ACTION_CLOSE")) << form;
-        EXPECT_FALSE(has("_NET_WM_ACTION_MINIMIZE")) << form;
+        if (GetParam().HonoursNoMinimize) {
+            EXPECT_FALSE(has("_NET_WM_ACTION_MINIMIZE")) << form;
+        }
         EXPECT_FALSE(has("_NET_WM_ACTION_MAXIMIZE_HORZ")) << form;
         EXPECT_FALSE(has("_NET_WM_ACTION_MAXIMIZE_VERT")) << form;
+    }
+    // Minimised through the window manager, the window is back on screen and active.
+    void ExpectComesBack(Window w) {
+        X->Minimize(w);
+        EXPECT_TRUE(WaitUntil([&] {
+            return !X->Iconic(w) && X->Viewable(w) && X->ActiveWindow() == w;
+        })) << "iconic " << X->Iconic(w) << ", viewable " << X->Viewable(w);
     }
 };
 
@@ -197,8 +214,24 @@ TEST_P(FrameTest, DialogsCarryOnlyTheCloseBox) {
     X->Key("Return");
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, FrameTest, ::testing::Values("icewm"));
-// Disabled: openbox still offers minimising the chooser and the two dialogs.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Openbox, FrameTest, ::testing::Values("openbox"));
+TEST_P(FrameTest, AMinimisedChooserComesBack) {
+    Launch(Folder("pics", {"a.jpg"}));
+    ExpectComesBack(FormWindow("FormApri"));
+}
+
+TEST_P(FrameTest, AMinimisedAboutBoxComesBack) {
+    Launch(Folder("pics", {"a.jpg"}));
+    const size_t mark = Mark();
+    ClickControl("FormApri", "BitBtn1");
+    ASSERT_FALSE(WaitLine("shown AboutBox", mark).empty());
+    const Window about = FormWindow("AboutBox");
+    ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == about; }));
+    ExpectComesBack(about);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, FrameTest,
+                         ::testing::Values(TManagerCase{"icewm", true},
+                                           TManagerCase{"openbox", false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

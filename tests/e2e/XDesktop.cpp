@@ -190,6 +190,39 @@ Window TXDesktop::ActiveWindow() {
     return w;
 }
 
+bool TXDesktop::StackedAbove(Window upper, Window lower) {
+    // Each client's frame: its ancestor that is a child of the root.
+    auto frame = [&](Window w) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        while (XQueryTree(FDpy, w, &root, &parent, &children, &n) && parent != root) {
+            if (children)
+                XFree(children);
+            children = nullptr;
+            w = parent;
+        }
+        if (children)
+            XFree(children);
+        return w;
+    };
+    const Window a = frame(upper), b = frame(lower);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(FDpy, DefaultRootWindow(FDpy), &root, &parent, &children, &n))
+        return false;
+    // Bottom to top.
+    int ia = -1, ib = -1;
+    for (unsigned i = 0; i < n; ++i) {
+        if (children[i] == a)
+            ia = static_cast<int>(i);
+        if (children[i] == b)
+            ib = static_cast<int>(i);
+    }
+    if (children)
+        XFree(children);
+    return ia >= 0 && ib >= 0 && ia > ib;
+}
+
 TBox TXDesktop::ClientBox(Window w) {
     XWindowAttributes a;
     TBox box;

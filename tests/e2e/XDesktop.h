@@ -44,6 +44,8 @@ public:
     bool HasState(Window w, const char* State);
     bool Iconic(Window w);
     Window ActiveWindow();
+    // Whether the frame of one window is stacked above that of another.
+    bool StackedAbove(Window Upper, Window Lower);
     // Client area and outer frame, in root coordinates.
     TBox ClientBox(Window w);
     TExtents FrameExtents(Window w);

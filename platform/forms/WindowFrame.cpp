@@ -1,0 +1,122 @@
+#include "platform/forms/WindowFrame.h"
+
+#include "platform/forms/Form.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+xcb_connection_t* Connection() {
+    auto* app = qGuiApp;
+    if (!app || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t ExtentsAtom(xcb_connection_t* c) {
+    static xcb_atom_t atom = XCB_ATOM_NONE;
+    if (atom == XCB_ATOM_NONE) {
+        const char name[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+        if (r) {
+            atom = r->atom;
+            std::free(r);
+        }
+    }
+    return atom;
+}
+
+// The extents the window manager has set on a window; false when there are none.
+bool ReadExtents(xcb_connection_t* c, xcb_window_t w, QMargins& out) {
+    const xcb_atom_t atom = ExtentsAtom(c);
+    if (atom == XCB_ATOM_NONE)
+        return false;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, atom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    if (!r)
+        return false;
+    const bool ok = r->type == XCB_ATOM_CARDINAL && r->format == 32 &&
+                    xcb_get_property_value_length(r) == 16;
+    if (ok) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+        // The property's order is left, right, top, bottom.
+        out = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                       static_cast<int>(v[3]));
+    }
+    std::free(r);
+    return ok;
+}
+
+QMargins QtMargins(const QWidget* w) {
+    const QRect fg = w->frameGeometry();
+    const QRect g = w->geometry();
+    return QMargins(g.left() - fg.left(), g.top() - fg.top(), fg.right() - g.right(),
+                    fg.bottom() - g.bottom());
+}
+
+// A change of a form's frame extents brings its outer size up to date.
+class TFrameWatcher : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* p = static_cast<const xcb_property_notify_event_t*>(message);
+        xcb_connection_t* c = Connection();
+        if (!c || p->atom != ExtentsAtom(c))
+            return false;
+        if (QWidget* w = QWidget::find(static_cast<WId>(p->window)))
+            if (TForm* form = TForm::OfWidget(w))
+                // After Qt has seen the event: the form reads its window as Qt now has it.
+                QMetaObject::invokeMethod(w, [form] { form->FrameExtentsChanged(); },
+                                          Qt::QueuedConnection);
+        return false;
+    }
+};
+
+} // namespace
+
+QMargins WindowFrameExtents(const QWidget* w) {
+    if (!w)
+        return {};
+    xcb_connection_t* c = Connection();
+    if (c && w->isWindow() && w->testAttribute(Qt::WA_WState_Created)) {
+        QMargins m;
+        if (ReadExtents(c, static_cast<xcb_window_t>(w->winId()), m))
+            return m;
+    }
+    return QtMargins(w);
+}
+
+QRect WindowOuterGeometry(const QWidget* w) {
+    return w->geometry().marginsAdded(WindowFrameExtents(w));
+}
+
+void WatchWindowFrames() {
+    static QCoreApplication* watched = nullptr;
+    static TFrameWatcher* watcher = nullptr;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app == watched || !Connection())
+        return;
+    watched = app;
+    // One per Qt application; it goes with it.
+    watcher = new TFrameWatcher;
+    app->installNativeEventFilter(watcher);
+    QObject::connect(app, &QObject::destroyed, [] {
+        delete watcher;
+        watcher = nullptr;
+        watched = nullptr;
+    });
+}

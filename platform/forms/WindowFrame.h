@@ -1,0 +1,21 @@
+#pragma once
+// The frame a window manager draws around a top-level window, as the X server knows it now.
+// Qt caches the frame margins and refreshes them late after a state change (maximize,
+// restore), so a window's outer size is read here from the window manager's own record.
+
+#include <QMargins>
+#include <QRect>
+
+class QWidget;
+
+// Left, top, right and bottom frame widths of a top-level widget, in pixels: on X11 read
+// from the window's _NET_FRAME_EXTENTS now; elsewhere, or where the window manager sets none,
+// the margins Qt reports.
+QMargins WindowFrameExtents(const QWidget* TopLevel);
+// The whole window, frame included, in screen coordinates.
+QRect WindowOuterGeometry(const QWidget* TopLevel);
+
+// Tells the forms when a window manager changes a frame without moving or resizing the
+// window under it (a border coming or going with maximizing), so their outer size follows.
+// Installed once per Qt application; does nothing off X11.
+void WatchWindowFrames();
