@@ -185,6 +185,7 @@ void BM_Browse300(benchmark::State& state) {
         photos.push_back(MakePhoto(w, w * 3 / 4, i % 5 == 4, 100 + i));
     }
     std::vector<std::string> folder;
+    folder.reserve(300);
     for (int i = 0; i < 300; ++i)
         folder.push_back(photos[size_t(i) % photos.size()]);
     TViewerRun run(folder);

@@ -46,7 +46,7 @@ void TDesktopTest::TearDown() {
 
 std::string TDesktopTest::Folder(const std::string& name, const std::vector<std::string>& pictures,
                                  const std::string& fixture) {
-    const std::string path = FWorkDir + "/" + name;
+    std::string path = FWorkDir + "/" + name;
     fs::create_directories(path);
     for (const auto& p : pictures)
         fs::copy_file(std::string(PICTAVO_FIXTURES "/jpeg/") + fixture, path + "/" + p,

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,4 +64,4 @@ protected:
 };
 
 // Frame numbers compared within a pixel: centring divides by two.
-#define EXPECT_NEAR_PX(a, b) EXPECT_NEAR((a), (b), 1)
+#define EXPECT_NEAR_PX(a, b) EXPECT_LE(std::abs((a) - (b)), 1) << #a " is " << (a) << ", " #b " is " << (b)
