@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include "platform/graphics/Bitmap.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -53,7 +55,7 @@ std::string MakePhoto(int width, int height, bool progressive, unsigned seed) {
     return path;
 }
 
-uint64_t BareDecode(const std::string& path) {
+uint64_t BareDecode(const std::string& path, bool InBitmap) {
     std::vector<unsigned char> bytes;
     if (FILE* in = std::fopen(path.c_str(), "rb")) {
         std::fseek(in, 0, SEEK_END);
@@ -71,12 +73,21 @@ uint64_t BareDecode(const std::string& path) {
     d.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&d);
     const size_t stride = (size_t(d.output_width) * 3 + 3) & ~size_t{3};
-    std::unique_ptr<unsigned char[]> pixels(new unsigned char[stride * d.output_height]);
+    std::unique_ptr<unsigned char[]> own;
+    TBitmap bitmap;
+    unsigned char* pixels = nullptr;
+    if (InBitmap) {
+        bitmap.TrySetSize(TPixelFormat::pf24bit, int(d.output_width), int(d.output_height), false);
+        pixels = bitmap.ScanLine(int(d.output_height) - 1); // the lowest address
+    } else {
+        own.reset(new unsigned char[stride * d.output_height]);
+        pixels = own.get();
+    }
     JSAMPROW rows[16];
     while (d.output_scanline < d.output_height) {
         const int n = std::min(d.rec_outbuf_height, 16);
         for (int i = 0; i < n; ++i)
-            rows[i] = pixels.get() +
+            rows[i] = pixels +
                       stride * std::min(d.output_scanline + JDIMENSION(i), d.output_height - 1);
         jpeg_read_scanlines(&d, rows, JDIMENSION(n));
     }

@@ -12,8 +12,10 @@
 std::string MakePhoto(int width, int height, bool progressive, unsigned seed);
 
 // Reads the file and decodes it with libjpeg alone into a 24-bit blue-green-red buffer,
-// as many rows per call as libjpeg likes. Returns a checksum of the pixels.
-uint64_t BareDecode(const std::string& path);
+// as many rows per call as libjpeg likes. Returns a checksum of the pixels. With InBitmap the
+// pixels go to storage got the way the program's bitmaps get theirs (huge pages for large
+// pictures), which shows how much of the program's lead over the plain decode that is.
+uint64_t BareDecode(const std::string& path, bool InBitmap = false);
 
 // Resident memory now and the peak since the last ResetPeak, in bytes.
 int64_t ResidentBytes();

@@ -132,7 +132,8 @@ void BM_Step24MP(benchmark::State& state) {
     for (unsigned seed : {1u, 2u, 3u, 5u})
         photos.push_back(MakePhoto(6000, 4000, false, seed));
     TViewerRun run(photos);
-    std::vector<double> bare, prepared, unprepared, rapid, nothing, today, preparedHandler;
+    std::vector<double> bare, bareInBitmap, prepared, unprepared, rapid, nothing, today,
+        preparedHandler;
     // The bare decode runs while the worker is idle; a rapid step comes first.
     auto step = [&](bool back, std::vector<double>& into, bool rapidly) {
         const std::string file = run.NextFile(back);
@@ -142,6 +143,9 @@ void BM_Step24MP(benchmark::State& state) {
         const double t = NowMs();
         benchmark::DoNotOptimize(BareDecode(file));
         bare.push_back(NowMs() - t);
+        const double u = NowMs();
+        benchmark::DoNotOptimize(BareDecode(file, true));
+        bareInBitmap.push_back(NowMs() - u);
         if (!rapidly)
             into.push_back(run.Step(back));
         if (&into == &prepared)
@@ -164,6 +168,7 @@ void BM_Step24MP(benchmark::State& state) {
     }
     const double b = Median(bare);
     state.counters["BareMs"] = b;
+    state.counters["BareInBitmapMs"] = Median(bareInBitmap);
     state.counters["PreparedMs"] = Median(prepared);
     state.counters["PreparedRatio"] = Median(prepared) / b;
     state.counters["PreparedLoadMs"] = Median(preparedHandler);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
 
@@ -39,6 +40,58 @@ void SetGraphicMemoryLimit(uint64_t Bytes) {
     MemoryLimitOverride.store(Bytes, std::memory_order_relaxed);
 }
 
+namespace {
+
+// Pixels of this size and more are mapped in whole huge pages where the system offers them.
+// A photograph's bitmap is tens of megabytes written once, row after row: in 4 KiB pages its
+// first writes cost a fault each (some eighteen thousand for 24 megapixels), which took a
+// tenth of a decode; in 2 MiB pages they cost a few dozen.
+constexpr uint64_t HugePage = uint64_t{2} << 20;
+// Under AddressSanitizer every bitmap stays on the heap, where overruns are caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint64_t MapFrom = UINT64_MAX;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr uint64_t MapFrom = UINT64_MAX;
+#else
+constexpr uint64_t MapFrom = 4 * HugePage;
+#endif
+#else
+constexpr uint64_t MapFrom = 4 * HugePage;
+#endif
+
+} // namespace
+
+void TPixelsFree::operator()(uint8_t* Bits) const {
+    if (Mapped)
+        ::munmap(Bits, Mapped);
+    else
+        delete[] Bits;
+}
+
+std::unique_ptr<uint8_t[], TPixelsFree> TBitmap::AllocatePixels(uint64_t Bytes) {
+    if (Bytes >= MapFrom && Bytes <= SIZE_MAX - HugePage) {
+        const size_t length = static_cast<size_t>((Bytes + HugePage - 1) & ~(HugePage - 1));
+        // Over-map by a huge page and trim, so the pixels start on a huge-page boundary.
+        void* raw = ::mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED)
+            return {nullptr, TPixelsFree{}};
+        const auto start = reinterpret_cast<uintptr_t>(raw);
+        const uintptr_t aligned = (start + HugePage - 1) & ~uintptr_t(HugePage - 1);
+        if (aligned > start)
+            ::munmap(raw, aligned - start);
+        if (const uintptr_t tail = start + length + HugePage - (aligned + length))
+            ::munmap(reinterpret_cast<void*>(aligned + length), tail);
+        auto* bits = reinterpret_cast<uint8_t*>(aligned);
+#ifdef MADV_HUGEPAGE
+        ::madvise(bits, length, MADV_HUGEPAGE); // a hint: without it the pages are small
+#endif
+        return {bits, TPixelsFree{length}};
+    }
+    return {new (std::nothrow) uint8_t[Bytes], TPixelsFree{}};
+}
+
 TBitmap::TBitmap() : FStamp(NextStamp()) {}
 
 TBitmap::~TBitmap() = default;
@@ -62,15 +115,16 @@ bool TBitmap::TrySetSize(TPixelFormat Format, int Width, int Height, bool White)
     const uint64_t total = static_cast<uint64_t>(rowBytes) * static_cast<uint64_t>(Height);
     if (total > GraphicMemoryLimit())
         return false;
-    uint8_t* bits = new (std::nothrow) uint8_t[total];
-    if (!bits)
+    auto pixels = AllocatePixels(total);
+    if (!pixels)
         return false;
+    uint8_t* bits = pixels.get();
     // The padding at the end of each row stays zero.
     const size_t used = static_cast<size_t>(Width) * (Format == TPixelFormat::pf8bit ? 1 : 3);
     if (used < rowBytes)
         for (size_t y = 0; y < static_cast<size_t>(Height); ++y)
             std::memset(bits + y * rowBytes + used, 0, rowBytes - used);
-    FBits.reset(bits);
+    FBits = std::move(pixels);
     FWidth = Width;
     FHeight = Height;
     FRowBytes = rowBytes;

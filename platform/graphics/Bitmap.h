@@ -10,6 +10,13 @@
 
 enum class TPixelFormat { pf8bit, pf24bit };
 
+// Frees a bitmap's pixel storage however it was obtained (small pictures from the heap, large
+// ones mapped straight from the system: Mapped bytes).
+struct TPixelsFree {
+    size_t Mapped = 0;
+    void operator()(uint8_t* Bits) const;
+};
+
 class TBitmap : public TGraphic {
   public:
     TBitmap();
@@ -55,11 +62,13 @@ class TBitmap : public TGraphic {
     static size_t RowBytesFor(TPixelFormat Format, int Width);
 
   private:
+    static std::unique_ptr<uint8_t[], TPixelsFree> AllocatePixels(uint64_t Bytes);
+
     TPixelFormat FPixelFormat = TPixelFormat::pf24bit;
     int FWidth = 0;
     int FHeight = 0;
     size_t FRowBytes = 0;
-    std::unique_ptr<uint8_t[]> FBits;
+    std::unique_ptr<uint8_t[], TPixelsFree> FBits;
     TPalette FPalette;
     uint64_t FStamp = 0;
 };
