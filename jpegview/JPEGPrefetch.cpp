@@ -68,7 +68,11 @@ void TJPEGPrefetcher::Request(const std::string& FileName, const TJPEGDecodeOpti
     std::lock_guard lock(FLock);
     if (!FEnabled || error || FileName.empty())
         return;
-    if (FJob && !FJob->Cancel && FJob->Asked.Path == path && FJob->Asked.Options == Options) {
+    // The picture held is kept. A request that waits for the next decode is still made: that
+    // decode may be the one that takes the picture held (a folder of one picture, where every
+    // step shows the same file), and the step after it wants the picture again.
+    if (FJob && !FJob->Cancel && FJob->Asked.Path == path && FJob->Asked.Options == Options &&
+        !AfterDecode) {
         FRequest.reset();
         return;
     }

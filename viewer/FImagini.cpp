@@ -123,8 +123,14 @@ void TFormImages::ShowImage(int32_t Index) {
         return;
     }
     BtnPlay->SetEnabled(true);
-    // A bare name, resolved against the current directory as it is now.
-    LoadedJpeg->LoadFromFile(ImageNames->Strings(Index));
+    // A bare name, resolved against the current directory as it is now. When the load fails
+    // the step still moved on, so the picture after it is prepared all the same.
+    try {
+        LoadedJpeg->LoadFromFile(ImageNames->Strings(Index));
+    } catch (...) {
+        PrepareNextStep(Immagine);
+        throw;
+    }
 
     if (BtnZoom->Down()) {
         Immagine->SetAlign(TAlign::alNone);

@@ -100,6 +100,26 @@ TEST_F(DecodeAhead, EachStepTakesThePictureDecodedAheadInItsDirection) {
     EXPECT_TRUE(h->Boxes.empty());
 }
 
+// With a single picture every step shows the same file, and every step finds it prepared.
+TEST_F(DecodeAhead, AFolderOfOnePictureHasEveryStepPrepared) {
+    dir.Write("solo.jpg", MakeJpeg(64, 48));
+    program = std::make_unique<TProgram>(dir.Path());
+    h = &program->H;
+    h->Click(FormApri->BtnApri);
+    Paint();
+    for (TToolButton* button : {FormImages->TBtnAvanti, FormImages->TBtnAvanti,
+                                FormImages->TBtnIndietro, FormImages->TBtnAvanti}) {
+        WaitForDecodeAhead();
+        const uint64_t taken = JPEGPrefetcher().Adopted();
+        h->Click(button);
+        Paint();
+        EXPECT_EQ(CurrentIndex, 0);
+        EXPECT_EQ(JPEGPrefetcher().Adopted(), taken + 1);
+        EXPECT_EQ(Target(), "solo.jpg");
+    }
+    EXPECT_TRUE(h->Boxes.empty());
+}
+
 // The same browsing with and without the worker: the same screens, the same reports.
 TEST_F(DecodeAhead, ShowsAndReportsWhatDecodingAtThePaintGives) {
     namespace fs = std::filesystem;
@@ -148,9 +168,9 @@ TEST_F(DecodeAhead, ShowsAndReportsWhatDecodingAtThePaintGives) {
     const TSeen direct = browse(false);
     const TSeen ahead = browse(true);
     EXPECT_EQ(direct.Taken, 0u);
-    // b, c (its fault replayed) and d; e and f fail to load, g follows them unprepared, a
-    // changed after it was prepared, and the steps back go the other way.
-    EXPECT_EQ(ahead.Taken, 3u);
+    // b, c (its fault replayed), d, and g, prepared while f's failed load was reported; e and
+    // f fail to load, a changed after it was prepared, and the steps back go the other way.
+    EXPECT_EQ(ahead.Taken, 4u);
     EXPECT_EQ(ahead.Reports, direct.Reports);
     ASSERT_EQ(ahead.Screens.size(), direct.Screens.size());
     for (size_t i = 0; i < ahead.Screens.size(); ++i)
