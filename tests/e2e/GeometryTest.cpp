@@ -90,9 +90,7 @@ TEST_F(GeometryTest, AboutBoxIsCentredByItsOuterSize) {
     EXPECT_NEAR_PX(f.Top, (sh - f.Height) / 2);
 }
 
-// Known intermittent fault: with two suites running at once the box lands 9 px high (half a
-// title bar) about one run in ten, centred by a frame the window manager had not finished.
-TEST_F(GeometryTest, DISABLED_MessageBoxIsCentredByItsOuterSize) {
+TEST_F(GeometryTest, MessageBoxIsCentredByItsOuterSize) {
     Launch(Folder("pics", {"a.jpg"}, "cut-in-table.jpg"));
     const int sw = X->ScreenWidth(), sh = X->ScreenHeight();
     const size_t mark = Mark();
