@@ -63,7 +63,8 @@ void TDesktopTest::Launch(const std::string& folder) {
                              "PATH=" + FWorkDir + "/bin:" + (path ? path : "/usr/bin:/bin")},
                             folder,
                             FWorkDir + "/program.log"});
-    ASSERT_FALSE(WaitLine("shown FormApri", 0, 60).empty()) << "the chooser never showed";
+    ASSERT_FALSE(WaitLine("shown FormApri", 0, 60).empty())
+        << "the chooser never showed; the program: " << Program.Describe();
     const Window chooser = FormWindow("FormApri");
     ASSERT_TRUE(WaitUntil([&] { return X->Viewable(chooser) && X->ActiveWindow() == chooser; }, 60))
         << "the chooser is not the active window";

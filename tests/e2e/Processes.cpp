@@ -92,6 +92,18 @@ int TChild::Wait(double seconds) {
     return WEXITSTATUS(FStatus);
 }
 
+std::string TChild::Describe() {
+    if (Running())
+        return "running";
+    if (!FReaped)
+        return "not started";
+    if (WIFEXITED(FStatus))
+        return "exited with code " + std::to_string(WEXITSTATUS(FStatus));
+    if (WIFSIGNALED(FStatus))
+        return "ended by signal " + std::to_string(WTERMSIG(FStatus));
+    return "ended";
+}
+
 void TChild::Stop() {
     if (FPid <= 0)
         return;

@@ -32,6 +32,8 @@ public:
     int Wait(double Seconds);
     // Asks it to end, kills it if it does not within a few seconds, and reaps it.
     void Stop();
+    // For a failure message: "running", "exited with code N" or "ended by signal N".
+    std::string Describe();
 
 private:
     pid_t FPid = -1;
