@@ -6,77 +6,22 @@
 #include "jpegview/JPEGImage.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Streams.h"
+#include "support/PhotoMaker.h"
 
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
 
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
-enum Kind { Photo, Flat };
-
-// A JPEG written by libjpeg: shading with grain (a camera picture) or a single colour.
-std::vector<uint8_t> MakeJPEG(int width, int height, Kind kind, bool progressive) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr e;
-    c.err = jpeg_std_error(&e);
-    jpeg_create_compress(&c);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&c, &out, &outSize);
-    c.image_width = JDIMENSION(width);
-    c.image_height = JDIMENSION(height);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    if (progressive)
-        jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::mt19937 random(7);
-    std::vector<JSAMPLE> row(size_t(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            JSAMPLE* p = &row[size_t(x) * 3];
-            const double fx = double(x) / width, fy = double(y) / height;
-            const int grain = kind == Flat ? 0 : int(random() % 17) - 8;
-            p[0] = JSAMPLE(
-                kind == Flat ? 40 : std::clamp(int(128 + 90 * std::sin(6 * fx)) + grain, 0, 255));
-            p[1] = JSAMPLE(kind == Flat ? 120 : std::clamp(int(255 * fy) + grain, 0, 255));
-            p[2] = JSAMPLE(kind == Flat ? 200 : std::clamp(int(255 * fx * fy) - grain, 0, 255));
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::vector<uint8_t> bytes(out, out + outSize);
-    std::free(out);
-    return bytes;
-}
-
-// The file with its frame header's size replaced.
-std::vector<uint8_t> WithFrameSize(std::vector<uint8_t> bytes, int width, int height) {
-    for (size_t i = 2; i + 9 < bytes.size(); ++i)
-        if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC2)) {
-            bytes[i + 5] = uint8_t(height >> 8);
-            bytes[i + 6] = uint8_t(height);
-            bytes[i + 7] = uint8_t(width >> 8);
-            bytes[i + 8] = uint8_t(width);
-            break;
-        }
-    return bytes;
-}
+constexpr TPhotoKind Photo = TPhotoKind::Photo, Flat = TPhotoKind::Flat;
 
 std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = (std::filesystem::temp_directory_path() / name).string();
@@ -108,7 +53,7 @@ void Show(benchmark::State& state, const std::string& path) {
 void Bomb(benchmark::State& state) {
     const int side = int(state.range(0));
     const bool progressive = state.range(1) != 0;
-    const std::vector<uint8_t> small = MakeJPEG(64, 64, Photo, progressive);
+    const std::vector<uint8_t> small = MakePhotoJpeg(64, 64, Photo, progressive);
     const std::string path = WriteFile("pictavo-bomb.jpg", WithFrameSize(small, side, side));
     Show(state, path);
     std::filesystem::remove(path);
@@ -123,8 +68,8 @@ BENCHMARK(Bomb)
 
 void RealPicture(benchmark::State& state) {
     const int width = int(state.range(0)), height = int(state.range(1));
-    const Kind kind = state.range(2) ? Flat : Photo;
-    std::vector<uint8_t> bytes = MakeJPEG(width, height, kind, false);
+    const TPhotoKind kind = state.range(2) ? Flat : Photo;
+    std::vector<uint8_t> bytes = MakePhotoJpeg(width, height, kind, false);
     bytes.resize(bytes.size() * size_t(state.range(3)) / 100);
     const std::string path = WriteFile("pictavo-real.jpg", bytes);
     Show(state, path);

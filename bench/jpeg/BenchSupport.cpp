@@ -1,16 +1,15 @@
 #include "BenchSupport.h"
 
 #include "platform/graphics/Bitmap.h"
+#include "support/PhotoMaker.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <random>
 
 #include <jpeglib.h>
 
@@ -20,38 +19,9 @@ std::string MakePhoto(int width, int height, bool progressive, unsigned seed) {
                        std::to_string(seed) + ".jpg";
     if (std::ifstream(path).good())
         return path;
-    jpeg_compress_struct c;
-    jpeg_error_mgr e;
-    c.err = jpeg_std_error(&e);
-    jpeg_create_compress(&c);
-    FILE* out = std::fopen(path.c_str(), "wb");
-    jpeg_stdio_dest(&c, out);
-    c.image_width = JDIMENSION(width);
-    c.image_height = JDIMENSION(height);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    if (progressive)
-        jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::mt19937 random(seed);
-    std::vector<JSAMPLE> row(size_t(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const double fx = double(x) / width, fy = double(y) / height;
-            const double base = 128 + 90 * std::sin(6 * fx + 4 * fy + seed) * std::cos(5 * fy);
-            const int noise = int(random() % 17) - 8;
-            row[size_t(x) * 3] = JSAMPLE(std::clamp(int(base) + noise, 0, 255));
-            row[size_t(x) * 3 + 1] = JSAMPLE(std::clamp(int(255 * fy) + noise, 0, 255));
-            row[size_t(x) * 3 + 2] = JSAMPLE(std::clamp(int(255 * fx * fy) - noise, 0, 255));
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::fclose(out);
+    const std::vector<uint8_t> bytes = MakePhotoJpeg(width, height, TPhotoKind::Photo, progressive, seed);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
 

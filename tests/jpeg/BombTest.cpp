@@ -5,6 +5,7 @@
 #include "JPEGFixtures.h"
 #include "jpegview/JPEGImage.h"
 #include "platform/graphics/Streams.h"
+#include "support/PhotoMaker.h"
 
 #include <gtest/gtest.h>
 
@@ -13,75 +14,20 @@
 #include <jerror.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace {
 
-// The file with its frame header's size replaced.
-std::vector<uint8_t> WithFrameSize(std::vector<uint8_t> bytes, int width, int height) {
-    for (size_t i = 2; i + 9 < bytes.size(); ++i) {
-        const uint8_t m = bytes[i + 1];
-        if (bytes[i] == 0xFF && m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
-            bytes[i + 5] = uint8_t(height >> 8);
-            bytes[i + 6] = uint8_t(height);
-            bytes[i + 7] = uint8_t(width >> 8);
-            bytes[i + 8] = uint8_t(width);
-            return bytes;
-        }
-    }
-    ADD_FAILURE() << "no frame header";
-    return bytes;
-}
-
-enum class TPicture { Photo, Flat };
-
-// Writes a JPEG with libjpeg: a photograph-like picture (shading and grain, so it compresses
-// as a camera picture does) or a single colour.
-std::string WriteJPEG(const std::string& name, int width, int height, TPicture kind,
+// Writes a photograph-like picture or a single colour made by the shared maker.
+std::string WriteJPEG(const std::string& name, int width, int height, TPhotoKind kind,
                       bool progressive = false) {
+    const std::vector<uint8_t> bytes = MakePhotoJpeg(width, height, kind, progressive);
     std::string path = ::testing::TempDir() + "pictavo-" + name;
-    jpeg_compress_struct c;
-    jpeg_error_mgr e;
-    c.err = jpeg_std_error(&e);
-    jpeg_create_compress(&c);
-    FILE* out = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(out, nullptr) << path;
-    jpeg_stdio_dest(&c, out);
-    c.image_width = JDIMENSION(width);
-    c.image_height = JDIMENSION(height);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    if (progressive)
-        jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::mt19937 random(7);
-    std::vector<JSAMPLE> row(size_t(width) * 3);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            JSAMPLE* p = &row[size_t(x) * 3];
-            if (kind == TPicture::Flat) {
-                p[0] = 40, p[1] = 120, p[2] = 200;
-                continue;
-            }
-            const double fx = double(x) / width, fy = double(y) / height;
-            const int grain = int(random() % 17) - 8;
-            p[0] = JSAMPLE(std::clamp(int(128 + 90 * std::sin(6 * fx + 4 * fy)) + grain, 0, 255));
-            p[1] = JSAMPLE(std::clamp(int(255 * fy) + grain, 0, 255));
-            p[2] = JSAMPLE(std::clamp(int(255 * fx * fy) - grain, 0, 255));
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::fclose(out);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
 
@@ -160,7 +106,7 @@ TEST(Bombs, PicturesUpToTheFloorShowWhateverTheirData) {
 struct TRealPicture {
     const char* Name;
     int Width, Height;
-    TPicture Kind;
+    TPhotoKind Kind;
     bool Progressive;
     int CutPercent;
 };
@@ -188,11 +134,11 @@ TEST_P(BigRealPictures, StillShow) {
 INSTANTIATE_TEST_SUITE_P(
     Bombs, BigRealPictures,
     ::testing::Values(
-        TRealPicture{"photo-24mp.jpg", 6000, 4000, TPicture::Photo, false, 100},
-        TRealPicture{"flat-8000.jpg", 8000, 8000, TPicture::Flat, false, 100},
-        TRealPicture{"photo-24mp-cut.jpg", 6000, 4000, TPicture::Photo, false, 10},
-        TRealPicture{"photo-24mp-progressive-cut.jpg", 6000, 4000, TPicture::Photo, true, 10},
-        TRealPicture{"flat-8000-progressive.jpg", 8000, 8000, TPicture::Flat, true, 100}),
+        TRealPicture{"photo-24mp.jpg", 6000, 4000, TPhotoKind::Photo, false, 100},
+        TRealPicture{"flat-8000.jpg", 8000, 8000, TPhotoKind::Flat, false, 100},
+        TRealPicture{"photo-24mp-cut.jpg", 6000, 4000, TPhotoKind::Photo, false, 10},
+        TRealPicture{"photo-24mp-progressive-cut.jpg", 6000, 4000, TPhotoKind::Photo, true, 10},
+        TRealPicture{"flat-8000-progressive.jpg", 8000, 8000, TPhotoKind::Flat, true, 100}),
     [](const ::testing::TestParamInfo<TRealPicture>& picture) {
         std::string name = picture.param.Name;
         name = name.substr(0, name.find('.'));
