@@ -1,8 +1,11 @@
 #include "platform/forms/Centring.h"
 
+#include "platform/forms/Trace.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,14 +20,33 @@ void MoveToCentre(QWidget* w) {
         return;
     const QSize outer = w->frameGeometry().size();
     const QRect s = screen->geometry();
-    w->move(std::max((s.width() - outer.width()) / 2, 0),
-            std::max((s.height() - outer.height()) / 2, 0));
+    const int x = std::max((s.width() - outer.width()) / 2, 0);
+    const int y = std::max((s.height() - outer.height()) / 2, 0);
+    if (TraceEnabled())
+        Trace("centre " + std::to_string(w->winId()) + " outer " + std::to_string(outer.width()) +
+              " " + std::to_string(outer.height()) + " client " + std::to_string(w->width()) +
+              " " + std::to_string(w->height()) + " at " + std::to_string(x) + " " +
+              std::to_string(y));
+    w->move(x, y);
 }
 
-// Waits for the first event that shows the frame, centres by it, and goes.
+// Waits for the frame, centres by it, and goes. The frame shows in the window's events or, when
+// the window manager frames the window after the last of them (its reparenting moves nothing,
+// so no event follows), only in a look at the frame: so it looks at every event and every
+// 20 ms, for a few seconds (a display without a window manager frames nothing).
 class TCentreWhenFramed : public QObject {
 public:
-    explicit TCentreWhenFramed(QWidget* w) : QObject(w), FWindow(w) { w->installEventFilter(this); }
+    explicit TCentreWhenFramed(QWidget* w) : QObject(w), FWindow(w) {
+        w->installEventFilter(this);
+        FTimer.setInterval(20);
+        QObject::connect(&FTimer, &QTimer::timeout, this, [this] {
+            if (++FLooks > 150)
+                Stop();
+            else
+                CentreIfFramed();
+        });
+        FTimer.start();
+    }
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
         case QEvent::Move:
@@ -32,15 +54,10 @@ public:
         case QEvent::Show:
         case QEvent::WindowActivate:
         case QEvent::UpdateRequest:
-            if (Framed(FWindow)) {
-                FWindow->removeEventFilter(this);
-                MoveToCentre(FWindow);
-                deleteLater();
-            }
+            CentreIfFramed();
             break;
         case QEvent::Hide:
-            FWindow->removeEventFilter(this);
-            deleteLater();
+            Stop();
             break;
         default: break;
         }
@@ -48,7 +65,25 @@ public:
     }
 
 private:
+    void CentreIfFramed() {
+        if (FDone || !Framed(FWindow))
+            return;
+        MoveToCentre(FWindow);
+        Stop();
+    }
+    void Stop() {
+        if (FDone)
+            return;
+        FDone = true;
+        FTimer.stop();
+        FWindow->removeEventFilter(this);
+        deleteLater();
+    }
+
     QWidget* FWindow;
+    QTimer FTimer;
+    int FLooks = 0;
+    bool FDone = false;
 };
 
 } // namespace
