@@ -1,6 +1,7 @@
 #include "platform/forms/Centring.h"
 
 #include "platform/forms/Trace.h"
+#include "platform/forms/WindowFrame.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -30,22 +31,39 @@ void MoveToCentre(QWidget* w) {
     w->move(x, y);
 }
 
-// Waits for the frame, centres by it, and goes. The frame shows in the window's events or, when
-// the window manager frames the window after the last of them (its reparenting moves nothing,
-// so no event follows), only in a look at the frame: so it looks at every event and every
-// 20 ms, for a few seconds (a display without a window manager frames nothing).
+// Centres a framed window by the frame the window manager recorded, placing the client area
+// itself: Qt's own frame margins can still be those of the unframed window, and a move by them
+// would place the frame where the client area should be.
+void MoveToCentre(QWidget* w, const QMargins& extents) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize outer = w->size().grownBy(extents);
+    const QRect s = screen->geometry();
+    const int x = std::max((s.width() - outer.width()) / 2, 0);
+    const int y = std::max((s.height() - outer.height()) / 2, 0);
+    if (TraceEnabled())
+        Trace("centre " + std::to_string(w->winId()) + " outer " + std::to_string(outer.width()) +
+              " " + std::to_string(outer.height()) + " client " + std::to_string(w->width()) +
+              " " + std::to_string(w->height()) + " at " + std::to_string(x) + " " +
+              std::to_string(y));
+    w->setGeometry(x + extents.left(), y + extents.top(), w->width(), w->height());
+}
+
+// Waits for the frame, centres by it, and goes. The frame shows in one of the window's first
+// events; when the window manager frames the window after the last of them (its reparenting
+// moves nothing, so no event follows), a look a little later finds it. A display without a
+// window manager frames nothing: then the last look ends the wait.
 class TCentreWhenFramed : public QObject {
 public:
     explicit TCentreWhenFramed(QWidget* w) : QObject(w), FWindow(w) {
         w->installEventFilter(this);
-        FTimer.setInterval(20);
-        QObject::connect(&FTimer, &QTimer::timeout, this, [this] {
-            if (++FLooks > 150)
-                Stop();
-            else
+        for (const int ms : {250, 1000, 3000})
+            QTimer::singleShot(ms, this, [this, ms] {
                 CentreIfFramed();
-        });
-        FTimer.start();
+                if (ms == 3000)
+                    Stop();
+            });
     }
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
@@ -66,23 +84,26 @@ public:
 
 private:
     void CentreIfFramed() {
-        if (FDone || !Framed(FWindow))
+        if (FDone)
             return;
-        MoveToCentre(FWindow);
+        QMargins extents;
+        if (ManagerFrameExtents(FWindow, extents))
+            MoveToCentre(FWindow, extents);
+        else if (Framed(FWindow))
+            MoveToCentre(FWindow);
+        else
+            return;
         Stop();
     }
     void Stop() {
         if (FDone)
             return;
         FDone = true;
-        FTimer.stop();
         FWindow->removeEventFilter(this);
         deleteLater();
     }
 
     QWidget* FWindow;
-    QTimer FTimer;
-    int FLooks = 0;
     bool FDone = false;
 };
 

@@ -88,15 +88,18 @@ public:
 
 } // namespace
 
+bool ManagerFrameExtents(const QWidget* w, QMargins& Extents) {
+    xcb_connection_t* c = Connection();
+    return w && c && w->isWindow() && w->testAttribute(Qt::WA_WState_Created) &&
+           ReadExtents(c, static_cast<xcb_window_t>(w->winId()), Extents);
+}
+
 QMargins WindowFrameExtents(const QWidget* w) {
     if (!w)
         return {};
-    xcb_connection_t* c = Connection();
-    if (c && w->isWindow() && w->testAttribute(Qt::WA_WState_Created)) {
-        QMargins m;
-        if (ReadExtents(c, static_cast<xcb_window_t>(w->winId()), m))
-            return m;
-    }
+    QMargins m;
+    if (ManagerFrameExtents(w, m))
+        return m;
     return QtMargins(w);
 }
 

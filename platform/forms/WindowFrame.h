@@ -12,6 +12,9 @@ class QWidget;
 // from the window's _NET_FRAME_EXTENTS now; elsewhere, or where the window manager sets none,
 // the margins Qt reports.
 QMargins WindowFrameExtents(const QWidget* TopLevel);
+// The extents the window manager has recorded on the window (X11 _NET_FRAME_EXTENTS); false
+// while it has recorded none (not framed yet, no window manager, not X11).
+bool ManagerFrameExtents(const QWidget* TopLevel, QMargins& Extents);
 // The whole window, frame included, in screen coordinates.
 QRect WindowOuterGeometry(const QWidget* TopLevel);
 
