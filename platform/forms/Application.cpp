@@ -43,6 +43,16 @@ public:
         TForm* form = TForm::OfWidget(widget);
         if (!form)
             return false;
+        if (t != QEvent::KeyPress && TraceEnabled()) {
+            // Once per press, though it passes on to the parents of a widget that ignores it.
+            const auto* me = static_cast<QMouseEvent*>(event);
+            if (me->timestamp() != FTracedPress) {
+                FTracedPress = me->timestamp();
+                const QPoint p = me->globalPosition().toPoint();
+                Trace("press " + form->Name() + " " + std::to_string(p.x()) + " " +
+                      std::to_string(p.y()));
+            }
+        }
         // Handlers read the outer size: the one in force now, though the frame changed
         // without a resize (a window manager's border coming or going with maximizing).
         form->SyncGeometryFromWidget();
@@ -76,6 +86,7 @@ public:
 private:
     QPointer<QWidget> FReplayed;
     Qt::MouseButton FReplayedButton = Qt::NoButton;
+    quint64 FTracedPress = 0;
 };
 
 // Maximized: the window manager's maximize where there is one; where there is none (a bare

@@ -87,13 +87,15 @@ private:
         if (FDone)
             return;
         QMargins extents;
-        if (ManagerFrameExtents(FWindow, extents))
-            MoveToCentre(FWindow, extents);
-        else if (Framed(FWindow))
-            MoveToCentre(FWindow);
-        else
+        const bool recorded = ManagerFrameExtents(FWindow, extents);
+        if (!recorded && !Framed(FWindow))
             return;
+        // Done before moving: the move's own events come back here.
         Stop();
+        if (recorded)
+            MoveToCentre(FWindow, extents);
+        else
+            MoveToCentre(FWindow);
     }
     void Stop() {
         if (FDone)

@@ -121,7 +121,18 @@ TBox TDesktopTest::Place(const std::string& form, const std::string& control) co
         if (w.size() == 7 && w[0] == "place" && w[1] == form && w[2] == control)
             box = TBox{std::stoi(w[3]), std::stoi(w[4]), std::stoi(w[5]), std::stoi(w[6])};
     }
-    const TBox client = X->ClientBox(FormWindow(form));
+    // Where the window is once the window manager has put it there (a window just shown may
+    // still be on its way to its place, maximized for instance): viewable, and in the same
+    // place at three looks in a row.
+    const Window w = FormWindow(form);
+    TBox client, last;
+    int same = 0;
+    WaitUntil([&] {
+        client = X->ClientBox(w);
+        same = X->Viewable(w) && client == last ? same + 1 : 0;
+        last = client;
+        return same >= 3;
+    }, 10);
     box.Left += client.Left;
     box.Top += client.Top;
     return box;

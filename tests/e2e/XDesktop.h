@@ -17,6 +17,7 @@ struct TBox {
     int Left = 0, Top = 0, Width = 0, Height = 0;
     int Right() const { return Left + Width; }
     int Bottom() const { return Top + Height; }
+    bool operator==(const TBox&) const = default;
 };
 
 struct TExtents {
