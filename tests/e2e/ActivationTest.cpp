@@ -24,10 +24,14 @@ protected:
         ASSERT_TRUE(WaitInfo(caption, mark)) << "after " << button;
     }
     // "Seleziona directory": the chooser comes to the front, active.
+    // The chooser in front, active for the window system and for the program (which takes a
+    // window-system activation a moment later).
     void BackToChooser() {
+        const size_t mark = Mark();
         ClickControl("FormImages", "TBtnDirs");
         const Window chooser = FormWindow("FormApri");
         ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == chooser; }));
+        ASSERT_FALSE(WaitLine("activate FormApri", mark).empty());
     }
     Window Viewer = 0;
 };
