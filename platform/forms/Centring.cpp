@@ -15,39 +15,37 @@ namespace {
 
 bool Framed(const QWidget* w) { return w->frameGeometry().size() != w->size(); }
 
-void MoveToCentre(QWidget* w) {
+// Where a window of this outer size has its frame's top-left corner when centred on the
+// primary screen (recorded in the trace); false without a screen.
+bool CentredPosition(const QWidget* w, const QSize& outer, QPoint& at) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return;
-    const QSize outer = w->frameGeometry().size();
+        return false;
     const QRect s = screen->geometry();
-    const int x = std::max((s.width() - outer.width()) / 2, 0);
-    const int y = std::max((s.height() - outer.height()) / 2, 0);
+    at = QPoint(std::max((s.width() - outer.width()) / 2, 0),
+                std::max((s.height() - outer.height()) / 2, 0));
     if (TraceEnabled())
         Trace("centre " + std::to_string(w->winId()) + " outer " + std::to_string(outer.width()) +
               " " + std::to_string(outer.height()) + " client " + std::to_string(w->width()) +
-              " " + std::to_string(w->height()) + " at " + std::to_string(x) + " " +
-              std::to_string(y));
-    w->move(x, y);
+              " " + std::to_string(w->height()) + " at " + std::to_string(at.x()) + " " +
+              std::to_string(at.y()));
+    return true;
+}
+
+// Centres by the frame Qt knows (none before the window is framed).
+void MoveToCentre(QWidget* w) {
+    QPoint at;
+    if (CentredPosition(w, w->frameGeometry().size(), at))
+        w->move(at);
 }
 
 // Centres a framed window by the frame the window manager recorded, placing the client area
 // itself: Qt's own frame margins can still be those of the unframed window, and a move by them
 // would place the frame where the client area should be.
 void MoveToCentre(QWidget* w, const QMargins& extents) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QSize outer = w->size().grownBy(extents);
-    const QRect s = screen->geometry();
-    const int x = std::max((s.width() - outer.width()) / 2, 0);
-    const int y = std::max((s.height() - outer.height()) / 2, 0);
-    if (TraceEnabled())
-        Trace("centre " + std::to_string(w->winId()) + " outer " + std::to_string(outer.width()) +
-              " " + std::to_string(outer.height()) + " client " + std::to_string(w->width()) +
-              " " + std::to_string(w->height()) + " at " + std::to_string(x) + " " +
-              std::to_string(y));
-    w->setGeometry(x + extents.left(), y + extents.top(), w->width(), w->height());
+    QPoint at;
+    if (CentredPosition(w, w->size().grownBy(extents), at))
+        w->setGeometry(at.x() + extents.left(), at.y() + extents.top(), w->width(), w->height());
 }
 
 // Waits for the frame, centres by it, and goes. The frame shows in one of the window's first
