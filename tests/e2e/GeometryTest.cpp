@@ -67,8 +67,16 @@ TEST_F(GeometryTest, RestoredViewerHasItsDesignBoundsAndFitsByTheOuterSizeInForc
 
     X->SetMaximized(viewer, true);
     ASSERT_TRUE(WaitUntil([&] { return X->HasState(viewer, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
-    ASSERT_TRUE(WaitUntil([&] { return X->FrameBox(viewer).Width > 546; }));
-    frame = X->FrameBox(viewer);
+    // The frame passes through other sizes on its way (the side borders go last): the one
+    // the window keeps is the same at three looks in a row.
+    TBox last;
+    int same = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        frame = X->FrameBox(viewer);
+        same = frame.Width > 546 && frame == last ? same + 1 : 0;
+        last = frame;
+        return same >= 3;
+    }));
     mark = Mark();
     ClickControl("FormImages", "TBtnAvanti");
     ASSERT_TRUE(WaitInfo("File n. 1", mark));
