@@ -220,24 +220,28 @@ void BM_Browse300(benchmark::State& state) {
     state.counters["P90Share"] = Percentile90(ahead) / Percentile90(today);
 }
 
-// Memory while browsing 1,000 pictures with decoding ahead: resident size after 10 steps
-// and after 1,000, and the peak.
+// Memory while browsing 1,000 pictures with decoding ahead: resident size after 10, 100 and
+// 1,000 steps. The first few dozen steps still grow the heap to its working size (fonts,
+// the stretch buffers, the allocator's arenas); from there on it must stay flat.
 void BM_BrowseMemory1000(benchmark::State& state) {
     std::vector<std::string> photos;
     for (unsigned i = 0; i < 5; ++i)
         photos.push_back(MakePhoto(1200 + 160 * int(i), 900 + 90 * int(i), i % 2 == 1, 10 + i));
     TViewerRun run(photos);
-    double early = 0, late = 0;
+    double early = 0, settled = 0, late = 0;
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) {
             WaitForWorker();
             run.Step(false);
             if (i == 9)
                 early = double(ResidentBytes()) / (1024.0 * 1024.0);
+            else if (i == 99)
+                settled = double(ResidentBytes()) / (1024.0 * 1024.0);
         }
         late = double(ResidentBytes()) / (1024.0 * 1024.0);
     }
     state.counters["RssAfter10MiB"] = early;
+    state.counters["RssAfter100MiB"] = settled;
     state.counters["RssAfter1000MiB"] = late;
     state.counters["Adopted"] = double(JPEGPrefetcher().Adopted());
 }
