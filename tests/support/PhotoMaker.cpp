@@ -9,8 +9,8 @@
 
 #include <jpeglib.h>
 
-std::vector<uint8_t> MakePhotoJpeg(int Width, int Height, TPhotoKind Kind, bool Progressive,
-                                   unsigned Seed) {
+std::vector<uint8_t> EncodeJpeg(int Width, int Height, int Components, int Quality,
+                                bool Progressive, const std::function<void(int, uint8_t*)>& Row) {
     jpeg_compress_struct c;
     jpeg_error_mgr e;
     c.err = jpeg_std_error(&e);
@@ -20,29 +20,16 @@ std::vector<uint8_t> MakePhotoJpeg(int Width, int Height, TPhotoKind Kind, bool 
     jpeg_mem_dest(&c, &out, &outSize);
     c.image_width = JDIMENSION(Width);
     c.image_height = JDIMENSION(Height);
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
+    c.input_components = Components;
+    c.in_color_space = Components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
+    jpeg_set_quality(&c, Quality, TRUE);
     if (Progressive)
         jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
-    std::mt19937 random(Seed);
-    std::vector<JSAMPLE> row(size_t(Width) * 3);
+    std::vector<JSAMPLE> row(size_t(Width) * size_t(Components));
     for (int y = 0; y < Height; ++y) {
-        for (int x = 0; x < Width; ++x) {
-            JSAMPLE* p = &row[size_t(x) * 3];
-            if (Kind == TPhotoKind::Flat) {
-                p[0] = 40, p[1] = 120, p[2] = 200;
-                continue;
-            }
-            const double fx = double(x) / Width, fy = double(y) / Height;
-            const double base = 128 + 90 * std::sin(6 * fx + 4 * fy + Seed) * std::cos(5 * fy);
-            const int grain = int(random() % 17) - 8;
-            p[0] = JSAMPLE(std::clamp(int(base) + grain, 0, 255));
-            p[1] = JSAMPLE(std::clamp(int(255 * fy) + grain, 0, 255));
-            p[2] = JSAMPLE(std::clamp(int(255 * fx * fy) - grain, 0, 255));
-        }
+        Row(y, row.data());
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&c, &r, 1);
     }
@@ -51,6 +38,26 @@ std::vector<uint8_t> MakePhotoJpeg(int Width, int Height, TPhotoKind Kind, bool 
     std::vector<uint8_t> bytes(out, out + outSize);
     std::free(out);
     return bytes;
+}
+
+std::vector<uint8_t> MakePhotoJpeg(int Width, int Height, TPhotoKind Kind, bool Progressive,
+                                   unsigned Seed) {
+    std::mt19937 random(Seed);
+    return EncodeJpeg(Width, Height, 3, 90, Progressive, [&](int y, uint8_t* row) {
+        for (int x = 0; x < Width; ++x) {
+            uint8_t* p = &row[size_t(x) * 3];
+            if (Kind == TPhotoKind::Flat) {
+                p[0] = 40, p[1] = 120, p[2] = 200;
+                continue;
+            }
+            const double fx = double(x) / Width, fy = double(y) / Height;
+            const double base = 128 + 90 * std::sin(6 * fx + 4 * fy + Seed) * std::cos(5 * fy);
+            const int grain = int(random() % 17) - 8;
+            p[0] = uint8_t(std::clamp(int(base) + grain, 0, 255));
+            p[1] = uint8_t(std::clamp(int(255 * fy) + grain, 0, 255));
+            p[2] = uint8_t(std::clamp(int(255 * fx * fy) - grain, 0, 255));
+        }
+    });
 }
 
 std::vector<uint8_t> WithFrameSize(std::vector<uint8_t> Bytes, int Width, int Height) {
