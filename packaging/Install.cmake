@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the program the way a desktop expects it: the binary on PATH, a menu entry, the
 # program picture as hicolor icons, AppStream metainfo, a manual page and the package's
 # documents; then the Debian package description (Package.cmake).

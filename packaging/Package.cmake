@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package, made by CPack from the install rules (scripts/package builds it).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PICTAVO_PACKAGE})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the JPEG benchmarks share: synthetic photographs written with libjpeg, the bare
 // libjpeg decode they are measured against, and the process's memory figures.
