@@ -14,6 +14,16 @@ find_package(Qt6 QUIET COMPONENTS Widgets)
 if(NOT Qt6Widgets_FOUND)
     pictavo_missing("Qt 6 Widgets" "qt6-base-dev libgl-dev")
 endif()
+# The fuzz targets may link the instrumented libjpeg that fuzz/build-libjpeg makes.
+if(PICTAVO_FUZZ)
+    foreach(var JPEG_LIBRARY JPEG_INCLUDE_DIR)
+        if(DEFINED ${var} AND NOT EXISTS "${${var}}")
+            message(FATAL_ERROR "${var} names ${${var}}, which does not exist: run "
+                "fuzz/build-libjpeg first (see fuzz/README.md), or leave out -DJPEG_LIBRARY and "
+                "-DJPEG_INCLUDE_DIR to fuzz with the system's libjpeg.")
+        endif()
+    endforeach()
+endif()
 find_package(JPEG QUIET)
 if(NOT JPEG_FOUND)
     pictavo_missing("libjpeg" "libjpeg62-turbo-dev")
