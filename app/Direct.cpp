@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/Direct.h"
 
 #include "dialogs/About.h"

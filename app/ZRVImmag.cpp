@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry: names the application, creates its four windows in order and runs
 // the event loop.
 

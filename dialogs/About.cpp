@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/About.h"
 
 TAboutBox* AboutBox = nullptr;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "dialogs/Opzioni.h"
 
 #include "viewer/FImagini.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The slideshow interval dialog: its arrows step the number of seconds in the box and write
 // the matching interval into the viewer's slideshow timer at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's own path over arbitrary bytes with the real graphics memory limit: load,
 // size from the header, a copy for the picture control, decode with the viewer's settings and
 // a fitted draw. Run with -rss_limit_mb=1024 -timeout=5, so that a file costing a gigabyte or

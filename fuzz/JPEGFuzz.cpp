@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads and decodes arbitrary bytes as a JPEG and draws the result the ways a control can:
 // decode settings, screen depth (8-bit screens draw by halftone), canvas size and target
 // rectangle (enlarging, shrinking, partly or wholly off the canvas) come from the input's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jpegview/JPEGGlue.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The libjpeg glue: reads a header and decodes compressed bytes held in memory into a
 // bitmap. libjpeg's error exit jumps back into this glue, which cleans up and reports the

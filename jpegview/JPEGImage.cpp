@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jpegview/JPEGImage.h"
 
 #include "jpegview/JPEGGlue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The JPEG graphic: the compressed bytes of one file, shared between graphics, decoded with
 // libjpeg at the first draw into a bitmap that later draws reuse.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jpegview/JPEGPrefetch.h"
 
 #include "jpegview/JPEGImage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Decoding ahead: one worker thread reads and decodes the picture that the viewer's next step
 // will show, so that the step's first paint takes the finished bitmap instead of decoding.

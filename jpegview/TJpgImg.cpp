@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jpegview/TJpgImg.h"
 
 #include "jpegview/JPEGPrefetch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The viewer's picture control: a TImage that pushes its own JPEG decode settings into
 // every JPEG graphic put into its picture, and into the one it holds when a setting changes.

@@ -1,6 +1,7 @@
+# SPDX-License-Identifier: MIT
 # Installs the program the way a desktop expects it: the binary on PATH, a menu entry, the
 # program picture as hicolor icons, AppStream metainfo, a manual page and the package's
-# documents; then the Debian package description (Package.cmake).
+# documents (the copyright and changelog of debian/, which builds the Debian package).
 #   cmake --install build --prefix P
 include(GNUInstallDirs)
 
@@ -23,15 +24,14 @@ endforeach()
 # Manual page and changelog go in compressed, without a time stamp, so builds are
 # reproducible.
 set(_gz ${CMAKE_BINARY_DIR}/packaging)
+set(_debian ${CMAKE_CURRENT_LIST_DIR}/../debian)
 add_custom_command(OUTPUT ${_gz}/ZRVImmag.1.gz ${_gz}/changelog.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${_gz}
     COMMAND gzip -9nc ${_pkg}/ZRVImmag.1 > ${_gz}/ZRVImmag.1.gz
-    COMMAND gzip -9nc ${_pkg}/changelog > ${_gz}/changelog.gz
-    DEPENDS ${_pkg}/ZRVImmag.1 ${_pkg}/changelog
+    COMMAND gzip -9nc ${_debian}/changelog > ${_gz}/changelog.gz
+    DEPENDS ${_pkg}/ZRVImmag.1 ${_debian}/changelog
     VERBATIM)
 add_custom_target(pictavo_install_docs ALL DEPENDS ${_gz}/ZRVImmag.1.gz ${_gz}/changelog.gz)
 install(FILES ${_gz}/ZRVImmag.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${_pkg}/copyright ${_gz}/changelog.gz
+install(FILES ${_debian}/copyright ${_gz}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${PICTAVO_PACKAGE})
-
-include(${_pkg}/Package.cmake)

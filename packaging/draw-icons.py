@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the menu icons in packaging/icons/ from the program picture (run it after changing
 resources/programicon.bmp).
 

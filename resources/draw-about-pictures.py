@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the about box's pictures into resources/ (run it after changing the art below).
 
 - handpoint.xbm and handpoint_mask.xbm: the 32 x 32 monochrome pointing-hand pointer of the

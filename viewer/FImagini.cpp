@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "viewer/FImagini.h"
 
 #include "app/Direct.h"

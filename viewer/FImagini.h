@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The viewer window: one picture of the chosen folder at a time, fitted to the window, with
 // stepping and the slideshow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file list reading a folder of n "*.jpg" names among n other files, and the directory
 // list entering a folder of n subfolders, at n = 2,000, 5,000 and 20,000. The cost should
 // grow no faster than n log n; the bare enumeration of the same folder, in the same run,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time and peak memory of hostile files and of the big real pictures next to them. Run one
 // case per process, so that the peak belongs to it:
 //   build/bench/bench_hostile --benchmark_filter='^Bomb/30000$'

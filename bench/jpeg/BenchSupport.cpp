@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "BenchSupport.h"
 
 #include "platform/graphics/Bitmap.h"
@@ -7,14 +8,45 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 
 #include <jpeglib.h>
 
+namespace {
+// The photographs of one run live in a folder of their own, made at the first photograph and
+// removed with everything in it when the program ends.
+class TPhotoFolder {
+public:
+    const std::string& Path() {
+        if (FPath.empty()) {
+            char tmpl[] = "/tmp/pictavo-bench-photos-XXXXXX";
+            if (!mkdtemp(tmpl))
+                std::abort();
+            FPath = tmpl;
+        }
+        return FPath;
+    }
+    TPhotoFolder() = default;
+    TPhotoFolder(const TPhotoFolder&) = delete;
+    TPhotoFolder& operator=(const TPhotoFolder&) = delete;
+    ~TPhotoFolder() {
+        if (!FPath.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(FPath, ignored);
+        }
+    }
+
+private:
+    std::string FPath;
+};
+TPhotoFolder PhotoFolder;
+} // namespace
+
 std::string MakePhoto(int width, int height, bool progressive, unsigned seed) {
-    std::string path = "/tmp/pictavo-bench-" + std::to_string(width) + "x" +
+    std::string path = PhotoFolder.Path() + "/" + std::to_string(width) + "x" +
                        std::to_string(height) + (progressive ? "p" : "") + "-" +
                        std::to_string(seed) + ".jpg";
     if (std::ifstream(path).good())

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the JPEG benchmarks share: synthetic photographs written with libjpeg, the bare
 // libjpeg decode they are measured against, and the process's memory figures.
@@ -8,7 +9,8 @@
 #include <vector>
 
 // Writes a width x height JPEG of photograph-like content (smooth shapes, fine noise),
-// 4:2:0 at quality 90, progressive if asked, and returns its path under /tmp.
+// 4:2:0 at quality 90, progressive if asked, and returns its path: in a folder of this run
+// under /tmp, removed when the program ends; asked again, the same file is reused.
 std::string MakePhoto(int width, int height, bool progressive, unsigned seed);
 
 // Reads the file and decodes it with libjpeg alone into a 24-bit blue-green-red buffer,

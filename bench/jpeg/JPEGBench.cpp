@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // Loading and first painting a 24-megapixel JPEG through TJPEGImage and TFEJpeg, against the
 // bare libjpeg decode of the same file; repaints; memory while showing; browsing; hostile
 // files. Figures are Google Benchmark counters (ms, MiB, ratios). Run the bench_jpeg target of a
-// RelWithDebInfo build; the photographs are written to /tmp on first use.
+// RelWithDebInfo build; the photographs are written to /tmp on first use and removed at exit.
 
 #include "BenchSupport.h"
 #include "jpegview/JPEGImage.h"

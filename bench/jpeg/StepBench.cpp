@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stepping in the real viewer: the program's four windows over a folder of photographs, a
 // click on "Successiva" or "Precedente" (its handler) and the control's paint, timed from the
 // click to the painted picture; with the next picture decoded ahead and without, against the

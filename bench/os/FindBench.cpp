@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Enumerating a folder of 20,000 "*.jpg" names among 20,000 other files through the OS layer,
 // against the bare POSIX loop doing the same work in the same run.
 

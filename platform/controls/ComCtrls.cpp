@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/controls/ComCtrls.h"
 
 #include "platform/controls/ImgList.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The toolbar and its items: push buttons, check buttons and separators, with glyphs from an
 // image list. Items sit side by side from the left, 2 pixels below the toolbar's top, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/controls/Image.h"
 
 #include "platform/forms/Forms.h"

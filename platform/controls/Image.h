@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The picture control: shows its picture's graphic at its own size (clipped), centred, or
 // stretched over the whole control.

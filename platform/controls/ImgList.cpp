@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/controls/ImgList.h"
 
 #include "platform/rtl/SysUtils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A list of same-sized glyphs, stored as one strip picture among the program's resources.
 

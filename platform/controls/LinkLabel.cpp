@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/controls/LinkLabel.h"
 
 #include "platform/forms/Shell.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The link label: a label that opens its link (a "mailto:" address, a web address) with the
 // desktop's handler when clicked.

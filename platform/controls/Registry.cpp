@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The classes of the layer that a stored design may name.
 #include "platform/controls/Spin.h"
 #include "platform/controls/ComCtrls.h"

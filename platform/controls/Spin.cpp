@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/controls/Spin.h"
 
 #include "platform/forms/QtBridge.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The spin button: an up arrow over a down arrow, worked with the mouse only.
 //  - A step (OnUpClick / OnDownClick) comes when the left button is released over the arrow

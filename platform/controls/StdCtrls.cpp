@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/controls/StdCtrls.h"
 
 #include "platform/forms/Forms.h"

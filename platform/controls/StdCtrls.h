@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Labels, push buttons, edit boxes, memos and panels.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/controls/Timer.h"
 
 #include "platform/forms/Clock.h"

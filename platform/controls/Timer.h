@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The timer: ticks every Interval milliseconds while enabled.
 //  - Setting Enabled or Interval to the value it has does nothing; a change while enabled

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/filectrl/CustomList.h"
 
 #include "platform/filectrl/FilePictures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A list of byte-string entries drawn by the control, with at most one selected entry: the
 // base of the directory list and the file list.

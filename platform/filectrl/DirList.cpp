@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/filectrl/DirList.h"
 
 #include "platform/filectrl/DriveCombo.h"

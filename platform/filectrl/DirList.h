@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The directory list: the path of its folder, one entry per component, then the folder's
 // subfolders. Opening an entry makes it the current directory; a linked file list follows.

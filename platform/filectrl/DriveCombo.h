@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The drive box: a drop-down list of the machine's drives, each with the picture of its kind
 // and its label or network name. Choosing a drive moves a linked directory list to it.

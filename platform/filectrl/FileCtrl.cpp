@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/filectrl/FileCtrl.h"
 
 #include "platform/forms/Design.h"

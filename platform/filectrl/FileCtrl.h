@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The three linked file-system controls: drive box, directory list and file list.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file list: the bare names of the files in its folder that match its mask, sorted
 // ignoring case. It reads its folder when it gets its window and when it is told to show

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/filectrl/FilePictures.h"
 
 #include "platform/os/Masks.h"

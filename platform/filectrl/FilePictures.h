@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Layer internal: the small pictures of the drive box and the directory list, drawn once
 // and kept for the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/filectrl/FolderPaths.h"
 
 #include "platform/os/FileSystem.h"

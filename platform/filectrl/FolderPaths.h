@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Folder paths as the file-system controls compare, split and join them ("C:\a\b").
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/forms/Application.h"
 
 #include "platform/forms/Cursors.h"

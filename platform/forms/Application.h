@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The application object: the forms it owns, the event loop, activation and the default
 // error report.

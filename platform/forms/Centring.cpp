@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/forms/Centring.h"
 
 #include "platform/forms/Trace.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Centring a window on the screen by its outer size. The frame a window manager puts around
 // a window is known only some time after the window is shown, so the window is centred again

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where timers get their time: the real clock, or a clock a test moves by hand.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/forms/Controls.h"
 
 #include "platform/forms/Cursors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The control base classes. A control owns its Qt widget (made on first need); the program
 // sees only this interface. "Getting its window" (CreateWnd) is a separate moment: when the

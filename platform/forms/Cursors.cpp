@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/forms/Cursors.h"
 
 #include "platform/forms/QtBridge.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Layer internal: mouse pointers as Qt cursors. The pointers the program carries among its
 // resources take the place of the system's shapes once they are loaded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/forms/Design.h"
 
 #include "platform/forms/Forms.h"

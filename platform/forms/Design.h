@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Reads a window's stored design: a JSON document naming the form's own properties and its
 // components, each with its class, name, properties, handlers and children.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/forms/ErrorBoundary.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The error boundary: where an event came in from the window system, an escaping error stops
 // and goes to the reporter the application installed (its default error report).

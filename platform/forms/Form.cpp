@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/forms/Form.h"
 
 #include "platform/forms/Application.h"

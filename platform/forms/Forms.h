@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Everything a window unit of the program uses: forms, the application object, the error
 // boundary, message boxes and the screen.

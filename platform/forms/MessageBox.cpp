@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/forms/MessageBox.h"
 
 #include "platform/forms/Application.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The message box: caption, text, an icon or none, one OK button, centred on the screen, modal.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Layer-internal conversions between the layer's value types and Qt's.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/forms/Screen.h"
 
 #include "platform/forms/Cursors.h"

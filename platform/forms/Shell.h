@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Opening a link or a document with the desktop's own handler for it: a "mailto:" link starts
 // a new message in the user's mail program, a web address opens in the browser.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/forms/Trace.h"
 
 #include "platform/forms/Form.h"

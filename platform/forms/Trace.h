@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A record of what the windows do, one line per event, for tests that drive the program from
 // outside through a real window system. Off unless the environment variable PICTAVO_TRACE

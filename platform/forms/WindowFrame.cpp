@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/forms/WindowFrame.h"
 
 #include "platform/forms/Form.h"

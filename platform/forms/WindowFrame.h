@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The frame a window manager draws around a top-level window, as the X server knows it now.
 // Qt caches the frame margins and refreshes them late after a state change (maximize,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A device-independent bitmap: 24 bits per pixel (blue, green, red) or 8 bits with a palette.
 // Rows start on 4-byte boundaries and lie bottom-up in memory; row 0 is the picture's top row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/graphics/Graphics.h"
 
 #include "platform/graphics/Streams.h"

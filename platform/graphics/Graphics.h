@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Graphics of the component layer: the abstract graphic, the picture that holds one, palettes
 // and the screen's colour depth.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/graphics/Streams.h"
 
 #include "platform/os/NameMapping.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Byte streams the graphics load from: a file opened for reading, or bytes in memory.
 

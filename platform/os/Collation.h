@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The order and the letter matching of names as the user's language has them. Names sort
 // alphabetically with accents secondary and case ignored, by the collation of the locale in

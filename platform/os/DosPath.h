@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Paths in the program's form: "x:\a\b", "x:" (that drive's current folder), "x:a" and "a\b"
 // (relative), "\a" (from the current drive's root). "/" is taken as "\" too.

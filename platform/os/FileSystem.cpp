@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/os/FileSystem.h"
 
 #include "platform/os/MountTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The operating-system calls behind the folder chooser: drives, current directory, file
 // search. One interface, so the controls run the same way over the machine's drives and over

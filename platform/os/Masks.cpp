@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/os/Masks.h"
 
 #include <unicode/uchar.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // File-name patterns (* and ?) and comparisons that ignore case, on names as byte strings.
 // A name that is not valid UTF-8 still compares and matches: each stray byte counts as one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Drives from the mount table: c: is "/", every other mount a user would open gets the next
 // free letter from d: on, in mount-point order; pseudo and system mounts get none.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/os/NameMapping.h"
 
 #include "platform/os/Masks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // How a POSIX file name is shown, and back. The program holds names as UTF-8 text in which
 // every name opens and no two names look alike:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The calls the file-system controls make, on the installed file system, in the run-time
 // library's shape: search records, and folder changes that raise EInOutError.

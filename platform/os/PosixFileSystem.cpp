@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/os/PosixFileSystem.h"
 
 #include "platform/os/NameMapping.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file system over POSIX calls, on a table of drives whose roots are native folders.
 

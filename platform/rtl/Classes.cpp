@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/rtl/Classes.h"
 
 #include "platform/rtl/SysUtils.h"

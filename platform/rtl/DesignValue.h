@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A value read from a window's stored design: a number, a text, a truth value, a name
 // (identifier such as alClient), a list or a set of named values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Extended-precision arithmetic with the process's floating-point rules: round to nearest
 // with ties to even, and invalid operation, division by zero and overflow raised as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small value types shared by the controls: colours, fonts, pointers, geometry, mouse.
 

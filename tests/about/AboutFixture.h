@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The about box made as at start-up, a stand-in for the desktop's opener, and the box opened
 // modally from the test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The about box as the chooser opens it: its window, its contents, the keyboard, and where it
 // opens.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The about box's two links: what a press, a click and a failed launch do to them, and what
 // they hand to the shell.
 

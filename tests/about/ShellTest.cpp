@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop opener behind the links, run against a stand-in xdg-open put first on PATH.
 
 #include "platform/forms/Shell.h"

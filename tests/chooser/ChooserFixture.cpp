@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ChooserFixture.h"
 
 #include "dialogs/About.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's four windows over drives made of temporary folders: c: fixed "SISTEMA",
 // d: fixed "DATI", n: remote from "//nas/foto", e: CD-ROM without a disc, r: removable

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Splitting and joining the paths the directory list shows, including the network form the
 // list must also take apart.
 

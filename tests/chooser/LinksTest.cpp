@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the three controls carry a change on: the drive box always reaches the directory list,
 // the directory list reaches the file list only after a press over it, and the hint counts
 // what the file list holds at each press.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lists as a user meets them: the order of the user's language, type to find, the focus
 // rectangle, and names that are not plain UTF-8 or hold a backslash.
 

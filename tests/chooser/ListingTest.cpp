@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the lists hold and what a failed change leaves: names, order and kinds of entries,
 // the hourglass of a long reading, and folders or drives that cannot be entered.
 

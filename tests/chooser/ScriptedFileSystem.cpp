@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ScriptedFileSystem.h"
 
 #include "platform/forms/Forms.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A file system in front of the real one that a test can script: folders that refuse to be
 // entered or listed, picture searches that come in a chosen order or break off, and a record

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chooser as it comes up: its design, the start-up folder in all three controls, the
 // drive box's entries, and the ways it ends.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's activation under a real window manager: which ways into the viewer start it
 // again at the first picture, and which do not.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The fixture of the end-to-end tests: a private X display with a window manager, picture
 // folders in a temporary directory, and the built program started in one of them. The program

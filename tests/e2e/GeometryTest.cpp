@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the windows go and what frames they get under a real window manager.
 
 #include "Desktop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Child processes of the end-to-end tests: started with their own environment, working
 // directory and log, and always stopped (terminate, then kill) when their holder goes.

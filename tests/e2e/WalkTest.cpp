@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One walk through the whole program as a user takes it, ending with the chooser's close
 // button ending the program.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A private X display with a window manager, and what the tests do through it: find and
 // measure windows, read their window-manager properties, click and type through XTest, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layer's bitmap and picture.
 
 #include "platform/graphics/Bitmap.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files made to cost memory or time: a header promising more pixels than the data can carry
 // is refused before anything is allocated, while big real pictures, flat ones and cut ones
 // still show; a file that is not a JPEG is refused after its first bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing bitmaps and JPEG pictures through the canvas: nearest neighbour, clipping,
 // halftone, pictures beyond 32767 pixels and the kept stretched pixels.
 

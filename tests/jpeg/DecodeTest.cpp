@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoded bitmaps against libjpeg's own decoder, byte for byte.
 
 #include "JPEGFixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Damaged and hostile input: a clear error or a partial picture, never a crash, a hang or
 // an allocation beyond the machine.
 

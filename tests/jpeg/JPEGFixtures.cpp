@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "JPEGFixtures.h"
 
 #include <gtest/gtest.h>

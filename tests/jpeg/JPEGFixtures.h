@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Fixtures and libjpeg's own command-line decoder as the oracle for the JPEG tests.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a file into the JPEG graphic: header only, the shared block, and the state each
 // failure leaves.
 

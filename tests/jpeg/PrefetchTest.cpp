@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding ahead: a prepared picture is taken only for identical bytes and equal options,
 // carries its fault and partial bitmap to the first decode, keeps to the memory rule, and
 // stops when cancelled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Assignment shares the compressed bytes; options and their effect on the decoded bitmap.
 
 #include "JPEGFixtures.h"

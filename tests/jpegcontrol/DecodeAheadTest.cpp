@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures decoded ahead and shown by the control's paint: the same pixels, the same report
 // at the same moment, and nothing kept once a setting changes.
 

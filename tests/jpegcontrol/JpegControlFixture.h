@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A form holding one TFEJpeg on screen, painted for real through Qt's offscreen platform.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control's decode settings: pushed into each JPEG it is handed, and into the one it
 // holds when they change.
 

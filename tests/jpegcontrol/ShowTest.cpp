@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Showing a JPEG: where it goes, how often it decodes, and what a damaged file does.
 
 #include "JpegControlFixture.h"

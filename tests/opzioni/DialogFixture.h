@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The program's four windows made as at start-up, the chooser shown, and the interval dialog
 // opened modally from the test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interval dialog's arrows held down on the manual clock, pressed and released in
 // different places, and how they look.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interval dialog over the real forms: each arrow step, conversion errors, closing,
 // focus and where the dialog opens.
 

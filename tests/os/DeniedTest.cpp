@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "TempDrives.h"
 
 #include "platform/os/OsUtils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Drives made of temporary folders, installed as the file system for one test.
 

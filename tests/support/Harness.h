@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Drives the real forms headless: clicks, double-clicks and keys through Qt's input path,
 // a hand-moved clock for timers, and message boxes and modal forms seen and answered from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/JpegMaker.h"
 
 #include "support/PhotoMaker.h"

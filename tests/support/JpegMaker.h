@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Small JPEG files made on the spot for tests: a gradient of the given size.
 

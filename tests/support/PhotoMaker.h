@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // JPEG files made on the spot for tests and benchmarks, written with libjpeg. Needs no test
 // framework, so the benchmarks build it too.

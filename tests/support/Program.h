@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The whole program started as ZRVImmag starts it, in a given folder, over the machine's
 // drives: title, the four windows in order, the chooser shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Browsing with the next picture decoded ahead: the worker prepares the picture of the next
 // step, steps take it, and what is shown and reported is what decoding at the paint gives.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/Direct.h"
 #include "support/JpegMaker.h"
 #include "support/Program.h"
