@@ -260,10 +260,41 @@ TJPEGOutcome CheckJPEGSignature(const uint8_t* Data, size_t Size) {
     return out;
 }
 
-bool JPEGSizeAllowed(uint64_t Blocks, uint64_t NeededBytes, uint64_t DataBytes) {
-    if (NeededBytes > GraphicMemoryLimit())
+bool JPEGSizeAllowed(const TJPEGCost& Cost) {
+    if (Cost.NeededBytes > GraphicMemoryLimit() || Cost.BitmapBytes > MaxJPEGBitmapBytes)
         return false;
-    return Blocks <= MaxJPEGFreeBlocks || Blocks / 8 <= DataBytes;
+    if (Cost.Blocks <= MaxJPEGFreeBlocks || (Cost.Arithmetic && Cost.Complete))
+        return true;
+    return Cost.Blocks / 8 <= Cost.DataBytes;
+}
+
+size_t JPEGDataEnd(const uint8_t* Data, size_t Size, size_t From, bool& Complete) {
+    Complete = false;
+    size_t at = From;
+    while (at < Size) {
+        const auto* mark = static_cast<const uint8_t*>(std::memchr(Data + at, 0xFF, Size - at));
+        if (!mark)
+            break;
+        at = size_t(mark - Data);
+        if (at + 1 >= Size)
+            break;
+        const uint8_t code = Data[at + 1];
+        if (code == 0xFF) {
+            ++at; // fill byte before a marker
+        } else if (code == 0x00 || code == 0x01 || code == 0xD8 ||
+                   (code >= JPEG_RST0 && code <= JPEG_RST0 + 7)) {
+            at += 2; // a stuffed 0xFF in the data, or a marker without a segment
+        } else if (code == JPEG_EOI) {
+            Complete = true;
+            return at;
+        } else {
+            // A marker segment (tables, a scan's header, a comment): skipped by its length.
+            if (at + 4 > Size)
+                break;
+            at += 2 + ((size_t(Data[at + 2]) << 8) | Data[at + 3]);
+        }
+    }
+    return Size;
 }
 
 TJPEGOutcome ReadJPEGHeader(const uint8_t* Data, size_t Size, TJPEGHeader& Header) {
@@ -336,11 +367,19 @@ TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptio
     TJPEGOutcome out;
     out.OutputWidth = static_cast<int>(info.output_width);
     out.OutputHeight = static_cast<int>(info.output_height);
-    // Bytes after the header: those libjpeg has not taken yet.
+    // The data: what libjpeg has not taken of the file yet, up to the end-of-image marker.
+    TJPEGCost cost;
+    cost.Blocks = blocks;
+    cost.BitmapBytes =
+        uint64_t(TBitmap::RowBytesFor(TPixelFormat::pf24bit, int(info.image_width))) *
+        info.image_height;
+    cost.NeededBytes = NeededBytes(info, quantize, multiScan);
     const size_t consumed =
         s.Source.Position - std::min(s.Source.Position, info.src->bytes_in_buffer);
-    const uint64_t dataBytes = Size - std::min(Size, consumed);
-    if (!JPEGSizeAllowed(blocks, NeededBytes(info, quantize, multiScan), dataBytes)) {
+    const size_t from = std::min(Size, consumed);
+    cost.DataBytes = JPEGDataEnd(Data, Size, from, cost.Complete) - from;
+    cost.Arithmetic = info.arith_code != 0;
+    if (!JPEGSizeAllowed(cost)) {
         out.Fault = TJPEGFault::TooLarge;
         return out;
     }

@@ -21,13 +21,25 @@ constexpr int MaxJPEGPreviewPasses = 32;
 // Decompression bombs. Every block of every component costs at least one bit of data in a
 // complete Huffman-coded file (a code is at least one bit long, and each block carries one
 // DC code in a sequential or the first progressive scan). A picture with more blocks than
-// eight times the bytes after its header is promising pixels its data cannot carry; it is
-// refused before anything is allocated, unless it has no more than MaxJPEGFreeBlocks blocks:
-// up to that floor (a 5.6-megapixel 4:2:0 or 2.8-megapixel 4:4:4 picture, under 40 MB and a
-// fraction of a second to decode) a file cut anywhere still shows as far as its data goes.
-// Above it a photograph cut to about a hundredth of its bytes still shows; only a picture
-// coded arithmetically and almost flat can be complete and still fall below the bound.
+// eight times its data (the bytes after its header and before its end-of-image marker) is
+// promising pixels its data cannot carry; it is refused before anything is allocated, unless
+// it has no more than MaxJPEGFreeBlocks blocks: up to that floor (a 5.6-megapixel 4:2:0 or
+// 2.8-megapixel 4:4:4 picture, under 40 MB and a fraction of a second to decode) a file cut
+// anywhere still shows as far as its data goes. Above it a photograph cut to about a
+// hundredth of its bytes still shows.
 constexpr uint64_t MaxJPEGFreeBlocks = uint64_t{1} << 17;
+// Arithmetic coding spends nothing on a run of likely decisions: a flat picture of any size
+// is a complete file of a hundred-odd bytes, and a header followed by its end-of-image marker
+// is such a picture. No count of bytes tells one from a bomb, so a complete arithmetic-coded
+// file (its end-of-image marker is there) is bounded by its size alone; one cut short is
+// judged by the rule above.
+//
+// Whatever its data, no picture may need more than this as a full-size true-colour bitmap
+// (a 16384 x 16384 picture needs 768 MiB; about 358 megapixels fit). Decoding time follows
+// the pixels, at full size whatever the output scale, and a gray picture dithered to its
+// palette costs more time per pixel than a colour one, so every picture is counted at three
+// bytes a pixel.
+constexpr uint64_t MaxJPEGBitmapBytes = uint64_t{1} << 30;
 // How many bytes at the start of a file show whether it can be a JPEG (the start-of-image
 // marker).
 constexpr size_t JPEGSignatureBytes = 2;
@@ -65,9 +77,23 @@ struct TJPEGOutcome {
 // JPEGSignatureBytes of them) are the start-of-image marker. Size 0 passes.
 TJPEGOutcome CheckJPEGSignature(const uint8_t* Data, size_t Size);
 
-// True when a picture of Blocks blocks, needing NeededBytes to decode, is carried by
-// DataBytes of data after its header (the rule above) and fits the graphics memory limit.
-bool JPEGSizeAllowed(uint64_t Blocks, uint64_t NeededBytes, uint64_t DataBytes);
+// What a picture costs and what its file holds, as the size guard sees them.
+struct TJPEGCost {
+    uint64_t Blocks = 0;       // blocks of all components
+    uint64_t BitmapBytes = 0;  // the picture at full size as a true-colour bitmap
+    uint64_t NeededBytes = 0;  // what the decode allocates: bitmap and coefficient buffer
+    uint64_t DataBytes = 0;    // after the header, before the end-of-image marker
+    bool Arithmetic = false;   // arithmetic-coded
+    bool Complete = false;     // the end-of-image marker follows the data
+};
+
+// True when the picture passes the rules above and fits the graphics memory limit.
+bool JPEGSizeAllowed(const TJPEGCost& Cost);
+
+// Where a file's picture data ends: the offset of its end-of-image marker, found by walking
+// the data and marker segments from From (the end of the header), or Size when the file
+// ends first. Complete tells which.
+size_t JPEGDataEnd(const uint8_t* Data, size_t Size, size_t From, bool& Complete);
 
 TJPEGOutcome ReadJPEGHeader(const uint8_t* Data, size_t Size, TJPEGHeader& Header);
 

@@ -5,6 +5,9 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <QPainter>
+#include <QWidget>
+
 template <class T> void TJPEGProperties::Set(T& field, T value, uint8_t code) {
     if (value == field)
         return;
@@ -142,4 +145,24 @@ void TFEJpeg::SetDesignProperty(const std::string& Name, const TDesignValue& Val
         FJPEGProperties->ReadDesign(Value);
     else
         TImage::SetDesignProperty(Name, Value);
+}
+
+void TFEJpeg::PaintWidget(QPainter& Painter) {
+    try {
+        TImage::PaintWidget(Painter);
+    } catch (...) {
+        PaintNothingDrawn(Painter);
+        throw;
+    }
+    PaintNothingDrawn(Painter);
+}
+
+void TFEJpeg::PaintNothingDrawn(QPainter& Painter) {
+    const TJPEGImage* jpeg = Jpeg();
+    if (!jpeg || !jpeg->DecodedBitmap() || !jpeg->DecodedBitmap()->Empty())
+        return;
+    // The control promised to cover itself, so nothing behind it was painted: the form's
+    // background goes where the picture would have been.
+    const QWidget* behind = Widget()->parentWidget() ? Widget()->parentWidget() : Widget();
+    Painter.fillRect(0, 0, ClientWidth(), ClientHeight(), behind->palette().brush(QPalette::Window));
 }

@@ -64,8 +64,13 @@ class TFEJpeg : public TImage {
 
     void SetDesignProperty(const std::string& Name, const TDesignValue& Value) override;
 
+    // A picture refused, or failed before its bitmap was made, draws nothing: the control
+    // then shows the form's colour, never what a previous picture left on screen.
+    void PaintWidget(QPainter& Painter) override;
+
   private:
     TJPEGImage* Jpeg() const;
+    void PaintNothingDrawn(QPainter& Painter);
 
     bool FUpdating = false;
     std::unique_ptr<TJPEGProperties> FJPEGProperties;

@@ -6,6 +6,7 @@
 
 #include "platform/os/Drives.h"
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,8 +30,10 @@ enum TOsError : int {
     oeNotConnected = 2250,
 };
 
-// Longest full path, terminator included: a path of MaxPath characters or more is refused.
-inline constexpr int MaxPath = 260;
+// The longest native path the system takes in one call, terminator included: a folder whose
+// path is as long or longer is reached relative to the working directory when it lies at or
+// below it, and refused with oeNameTooLong otherwise.
+inline constexpr int MaxPath = PATH_MAX;
 
 // File attributes as the lists test them.
 inline constexpr uint32_t faReadOnly = 0x01;

@@ -4,8 +4,10 @@
 #include "platform/os/NameMapping.h"
 #include "platform/os/PosixSearch.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +26,44 @@ std::string Parent(const std::string& native) {
 // A missing last part is "file not found", a missing folder on the way "path not found".
 int MissingError(const std::string& native) {
     return IsDirectory(Parent(native)) ? oeFileNotFound : oePathNotFound;
+}
+
+// chdir, also to a path longer than the system takes in one call: entered in pieces of whole
+// names, each below the limit. Fails (errno set) where the system fails, back where it was.
+int ChangeDirectory(const std::string& native) {
+    if (native.size() < static_cast<size_t>(MaxPath))
+        return chdir(native.c_str());
+    const int back = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (back < 0)
+        return -1;
+    size_t at = 0;
+    int result = 0;
+    while (at < native.size()) {
+        size_t end = native.size();
+        if (end - at >= static_cast<size_t>(MaxPath)) {
+            end = native.rfind('/', at + static_cast<size_t>(MaxPath) - 1);
+            if (end == std::string::npos || end <= at) {
+                errno = ENAMETOOLONG;
+                result = -1;
+                break;
+            }
+        }
+        // The first piece starts at the root ("/"); the later ones go on from there.
+        const std::string piece = native.substr(at, std::max<size_t>(end - at, 1));
+        if (chdir(piece.c_str()) != 0) {
+            result = -1;
+            break;
+        }
+        at = end + 1;
+    }
+    if (result != 0) {
+        const int err = errno;
+        const int ignored = fchdir(back);
+        (void)ignored;
+        errno = err;
+    }
+    close(back);
+    return result;
 }
 
 std::string CanonicalRoot(const std::string& root) {
@@ -100,8 +140,6 @@ TPosixFileSystem::TPosixFileSystem(TDriveTable drives) : FDrives(std::move(drive
 int TPosixFileSystem::Resolve(const std::string& path, TResolved& out) const {
     if (path.find('\0') != std::string::npos)
         return oeInvalidName;
-    if (path.size() >= static_cast<size_t>(MaxPath))
-        return oeNameTooLong;
     const TSplitPath given = SplitDosPath(path);
     if (given.Network)
         return oeBadNetPath;
@@ -112,14 +150,32 @@ int TPosixFileSystem::Resolve(const std::string& path, TResolved& out) const {
     if (!drive->HasMedium)
         return oeNotReady;
     out.Parts = ApplyParts(given.Rooted ? TFolderParts{} : FFolders[out.Drive - 'a'], given.Parts);
-    if (DosPathText(out.Drive, out.Parts).size() >= static_cast<size_t>(MaxPath))
-        return oeNameTooLong;
     TFolderParts native;
     native.reserve(out.Parts.size());
     for (const std::string& part : out.Parts)
         native.push_back(NativeName(part));
     out.Native = NativeJoin(drive->Root, native);
     return oeSuccess;
+}
+
+int TPosixFileSystem::Reachable(TResolved& target) const {
+    if (target.Native.size() < static_cast<size_t>(MaxPath))
+        return oeSuccess;
+    // The working directory is the current folder: one at or below it is given relative to it.
+    if (!FCurrent || target.Drive != FCurrent)
+        return oeNameTooLong;
+    const TFolderParts& here = FFolders[FCurrent - 'a'];
+    if (target.Parts.size() >= here.size() &&
+        std::equal(here.begin(), here.end(), target.Parts.begin())) {
+        std::string relative = ".";
+        for (size_t i = here.size(); i < target.Parts.size(); ++i)
+            relative += "/" + NativeName(target.Parts[i]);
+        if (relative.size() < static_cast<size_t>(MaxPath)) {
+            target.Native = std::move(relative);
+            return oeSuccess;
+        }
+    }
+    return oeNameTooLong;
 }
 
 uint32_t TPosixFileSystem::LogicalDrives() const {
@@ -164,7 +220,7 @@ int TPosixFileSystem::SetCurrentDirectory(const std::string& path) {
     TResolved target;
     if (const int error = Resolve(path, target))
         return error;
-    if (chdir(target.Native.c_str()) != 0) {
+    if (ChangeDirectory(target.Native) != 0) {
         const int err = errno;
         if (err == ENOENT)
             return MissingError(target.Native);
@@ -196,8 +252,6 @@ int TPosixFileSystem::Find(const std::string& pattern, std::unique_ptr<TFileSear
     search.reset();
     if (pattern.find('\0') != std::string::npos)
         return oeInvalidName;
-    if (pattern.size() >= static_cast<size_t>(MaxPath))
-        return oeNameTooLong;
     size_t split = pattern.find_last_of("\\/");
     if (split == std::string::npos && pattern.size() >= 2 && pattern[1] == ':')
         split = 1;
@@ -207,6 +261,8 @@ int TPosixFileSystem::Find(const std::string& pattern, std::unique_ptr<TFileSear
         return oeFileNotFound;
     TResolved target;
     if (const int error = Resolve(folder, target))
+        return error;
+    if (const int error = Reachable(target))
         return error;
     DIR* dir = opendir(target.Native.c_str());
     if (!dir)
@@ -224,6 +280,8 @@ int TPosixFileSystem::Find(const std::string& pattern, std::unique_ptr<TFileSear
 int TPosixFileSystem::FileAttributes(const std::string& path, uint32_t& attributes) {
     TResolved target;
     if (const int error = Resolve(path, target))
+        return error;
+    if (const int error = Reachable(target))
         return error;
     struct stat st {};
     if (stat(target.Native.c_str(), &st) != 0) {
@@ -247,6 +305,8 @@ int TPosixFileSystem::FileAttributes(const std::string& path, uint32_t& attribut
 int TPosixFileSystem::NativePath(const std::string& path, std::string& native) const {
     TResolved target;
     if (const int error = Resolve(path, target))
+        return error;
+    if (const int error = Reachable(target))
         return error;
     native = std::move(target.Native);
     return oeSuccess;

@@ -36,9 +36,13 @@ class TPosixFileSystem : public TFileSystem {
         TFolderParts Parts;
         std::string Native;
     };
-    // A program path made absolute against the current directory, checked for length, drive
-    // and medium, and mapped to its native path.
+    // A program path made absolute against the current directory, checked for drive and
+    // medium, and mapped to its native path.
     int Resolve(const std::string& path, TResolved& out) const;
+    // Makes a resolved path one the system takes in one call: a path too long for that is
+    // given relative to the working directory when it lies at or below the current folder,
+    // and refused with oeNameTooLong otherwise.
+    int Reachable(TResolved& target) const;
     int Find(const std::string& pattern, std::unique_ptr<TFileSearch>& search, TFindData& first,
              bool typesOnly);
 

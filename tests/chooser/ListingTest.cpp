@@ -7,9 +7,12 @@
 #include "platform/filectrl/FilePictures.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/NameMapping.h"
+#include "support/DeepFolders.h"
+#include "support/JpegMaker.h"
 #include "viewer/FImagini.h"
 
 #include <string>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -160,7 +163,11 @@ TEST_F(Listing, AFolderThatCannotBeOpenedChangesNothing) {
         {"no right to list",
          [](TScriptedFileSystem& fs) { fs.ListErrors["C:\\foto\\chiusa"] = oeAccessDenied; },
          "chiusa", "File access denied."},
-        {"path too long", [](TScriptedFileSystem&) {}, nullptr, "I/O error 206."},
+        {"path too long",
+         [longName](TScriptedFileSystem& fs) {
+             fs.EnterErrors["C:\\foto\\" + longName + "\\" + longName] = oeNameTooLong;
+         },
+         nullptr, "I/O error 206."},
     };
     for (const TFailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +175,7 @@ TEST_F(Listing, AFolderThatCannotBeOpenedChangesNothing) {
         MakeDir("c/foto/chiusa");
         MakeFile("c/foto/chiusa/dentro.jpg");
         MakeFile("c/foto/prima.jpg");
-        // C:\foto\ and two names of 130 characters: the inner one would pass the limit of 259.
+        // C:\foto\ and two names of 130 characters, the inner one refused as too long.
         MakeDir("c/foto/" + longName + "/" + longName);
         Start("C:\\foto");
         if (!c.entry) {
@@ -190,6 +197,56 @@ TEST_F(Listing, AFolderThatCannotBeOpenedChangesNothing) {
         TearDown();
         SetUp();
     }
+}
+
+// Folders whose paths run past the 4,096 bytes the system takes in one call: the program
+// starts in one, lists it, goes in, out and up, and shows its pictures.
+TEST_F(Listing, FoldersPastTheSystemsPathLengthStartBrowseAndShow) {
+    MakeDir("c/foto");
+    std::vector<std::string> names;
+    std::string folder = "C:\\foto";
+    for (char c = 'a'; c < 'a' + 24; ++c) {
+        names.emplace_back(200, c);
+        folder += "\\" + names.back();
+    }
+    ASSERT_GT(folder.size(), 4096u + 200u);
+    const int at = MakeFolderChain(Native("c/foto"), names);
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(mkdirat(at, "sotto", 0755), 0);
+    const std::string jpeg = MakeJpeg(8, 8);
+    ASSERT_TRUE(WriteFileAt(at, "a.jpg", jpeg));
+    ASSERT_TRUE(WriteFileAt(at, "sotto/b.jpg", jpeg));
+    // The program is started from there: the process is in the folder, entered by names.
+    ASSERT_EQ(fchdir(at), 0);
+    close(at);
+    Start(".");
+    EXPECT_TRUE(H->BoxTexts().empty());
+    EXPECT_EQ(FormApri->Directs->Directory(), folder);
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"a.jpg"});
+    EXPECT_EQ(Names(FormApri->Directs->Items()).back(), "sotto");
+
+    DoubleClickEntry("sotto");
+    EXPECT_EQ(FormApri->Directs->Directory(), folder + "\\sotto");
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"b.jpg"});
+    const std::string parent = folder.substr(0, folder.rfind('\\'));
+    DoubleClickEntry(names[names.size() - 2]);
+    EXPECT_EQ(FormApri->Directs->Directory(), parent);
+    EXPECT_EQ(FileNames(), std::vector<std::string>{});
+    DoubleClickEntry(names.back());
+    EXPECT_EQ(FormApri->Directs->Directory(), folder);
+    EXPECT_EQ(FileNames(), std::vector<std::string>{"a.jpg"});
+    EXPECT_TRUE(H->BoxTexts().empty());
+
+    H->Click(FormApri->BtnApri);
+    EXPECT_TRUE(H->BoxTexts().empty());
+    EXPECT_EQ(LoadedJpeg->Width(), 8);
+    EXPECT_EQ(FormImages->LInfo->Caption(), "File n. 1 - Nome File : a.jpg");
+
+    // The windows go before the folders, which are removed by names.
+    H.reset();
+    const int base = open(Native("c/foto").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_TRUE(RemoveInside(base));
+    close(base);
 }
 
 TEST_F(Listing, ADriveWithoutAMediumKeepsTheChoiceAndNothingElse) {

@@ -4,6 +4,7 @@
 // still show; a file that is not a JPEG is refused after its first bytes.
 
 #include "JPEGFixtures.h"
+#include "jpegview/JPEGGlue.h"
 #include "jpegview/JPEGImage.h"
 #include "platform/graphics/Streams.h"
 #include "support/PhotoMaker.h"
@@ -146,6 +147,114 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
+
+// The file with Count bytes of Fill put in before its end-of-image marker (the last two
+// bytes), or after it.
+std::vector<uint8_t> Padded(std::vector<uint8_t> bytes, size_t count, bool beforeTheEnd) {
+    const auto at = beforeTheEnd ? bytes.end() - 2 : bytes.end();
+    bytes.insert(at, count, 0);
+    return bytes;
+}
+
+// What counts besides the blocks: the picture's size as a bitmap (at most 1 GiB in true
+// colour at full size, whatever the output scale), the bytes before the end of the image, and
+// for an arithmetic-coded file whether it is complete. The big ones are decoded at an eighth,
+// which is cheap, since the bound looks at the full size.
+TEST(Bombs, BitmapBoundEndOfImageAndArithmeticCoding) {
+    const std::vector<uint8_t> huffman = ReadFileBytes(FixturePath("restart.jpg"));
+    // 4096 x 2056 pixels of one colour in 215 bytes, 4 of them data.
+    const std::vector<uint8_t> flat = ReadFileBytes(FixturePath("arithmetic-flat.jpg"));
+    const std::vector<uint8_t> flatCut(flat.begin(), flat.end() - 2);
+    struct {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+        TJPEGScale Scale;
+        const char* Message; // "" when it shows
+        int Width, Height;   // the output
+    } const cases[] = {
+        // 132,096 blocks want 16,512 bytes of data; those after the end do not count.
+        {"zeros after the end marker", Padded(WithFrameSize(huffman, 4096, 1376), 100000, false),
+         jsFullSize, "JPEG image too large (4096 x 1376 pixels)", 0, 0},
+        {"the same zeros before it", Padded(WithFrameSize(huffman, 4096, 1376), 100000, true),
+         jsFullSize, "", 4096, 1376},
+        // Enough data for the blocks, but more than 1 GiB of bitmap: 18919 x 18919 x 3.
+        {"huffman over the bitmap bound", Padded(WithFrameSize(huffman, 18919, 18919), 1 << 21, true),
+         jsEighth, "JPEG image too large (2365 x 2365 pixels)", 0, 0},
+        {"huffman 16384 x 16384", Padded(WithFrameSize(huffman, 16384, 16384), 1 << 20, true),
+         jsEighth, "", 2048, 2048},
+        // A complete flat arithmetic-coded picture shows at any size up to the bound.
+        {"arithmetic flat", flat, jsFullSize, "", 4096, 2056},
+        {"arithmetic flat 16384 x 16384", WithFrameSize(flat, 16384, 16384), jsEighth, "", 2048,
+         2048},
+        {"arithmetic flat at the bitmap bound", WithFrameSize(flat, 18918, 18918), jsEighth, "",
+         2365, 2365},
+        {"arithmetic flat one column over it", WithFrameSize(flat, 18919, 18918), jsEighth,
+         "JPEG image too large (2365 x 2365 pixels)", 0, 0},
+        {"arithmetic 24000 x 24000 with zeros after the end",
+         Padded(WithFrameSize(flat, 24000, 24000), 1100000, false), jsEighth,
+         "JPEG image too large (3000 x 3000 pixels)", 0, 0},
+        // Cut before its end marker, it is judged as any cut file.
+        {"arithmetic flat cut", flatCut, jsFullSize, "JPEG image too large (4096 x 2056 pixels)",
+         0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TJPEGImage jpeg;
+        jpeg.SetScale(c.Scale);
+        EXPECT_EQ(Decode(jpeg, c.Bytes), c.Message);
+        const TBitmap* bitmap = jpeg.DecodedBitmap();
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(bitmap->Width(), c.Width);
+        EXPECT_EQ(bitmap->Height(), c.Height);
+    }
+}
+
+// The complete flat picture as libjpeg's own tool decodes it.
+TEST(Bombs, ArithmeticFlatPictureAsDjpegShowsIt) {
+    const std::string path = FixturePath("arithmetic-flat.jpg");
+    TJPEGImage jpeg;
+    ASSERT_EQ(Decode(jpeg, ReadFileBytes(path)), "");
+    ASSERT_NE(jpeg.DecodedBitmap(), nullptr);
+    EXPECT_TRUE(BitmapBody(*jpeg.DecodedBitmap()) == DjpegBmp("", path).Body);
+}
+
+// Where the picture data ends: the end-of-image marker, found past the scans, tables and
+// segments holding 0xFF bytes, or the end of a file cut short.
+TEST(Bombs, DataEndsAtTheEndOfImageMarker) {
+    struct TCase {
+        std::string Name;
+        std::vector<uint8_t> Bytes;
+        bool Complete;
+        size_t End;
+    };
+    std::vector<TCase> cases;
+    for (const char* name : {"baseline-420.jpg", "progressive.jpg", "arithmetic-progressive.jpg",
+                             "restart.jpg", "many-scans.jpg", "bad-table-after-scan.jpg",
+                             "cmyk-adobe.jpg", "arithmetic-flat.jpg"}) {
+        std::vector<uint8_t> bytes = ReadFileBytes(FixturePath(name));
+        const size_t end = bytes.size() - 2;
+        cases.push_back({name, std::move(bytes), true, end});
+    }
+    const std::vector<uint8_t> base = ReadFileBytes(FixturePath("baseline-420.jpg"));
+    cases.push_back({"zeros after the end", Padded(base, 5000, false), true, base.size() - 2});
+    // A comment holding the end marker's bytes, before the real one.
+    std::vector<uint8_t> comment = base;
+    const std::vector<uint8_t> segment = {0xFF, 0xFE, 0x00, 0x06, 0xFF, 0xD9, 0xFF, 0xD9};
+    comment.insert(comment.end() - 2, segment.begin(), segment.end());
+    cases.push_back({"end marker in a comment", comment, true, comment.size() - 2});
+    for (const char* name : {"truncated.jpg", "truncated-progressive.jpg", "header-only.jpg"}) {
+        std::vector<uint8_t> bytes = ReadFileBytes(FixturePath(name));
+        const size_t end = bytes.size();
+        cases.push_back({name, std::move(bytes), false, end});
+    }
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        bool complete = !c.Complete;
+        // From just after the start marker: every segment of the header is walked too.
+        EXPECT_EQ(JPEGDataEnd(c.Bytes.data(), c.Bytes.size(), 2, complete), c.End);
+        EXPECT_EQ(complete, c.Complete);
+    }
+}
 
 // libjpeg's whole-image coefficient buffer of a progressive file counts with the bitmap.
 TEST(Bombs, ProgressiveCoefficientsCountInTheMemoryLimit) {

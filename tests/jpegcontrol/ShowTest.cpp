@@ -5,6 +5,8 @@
 
 #include "platform/graphics/Bitmap.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -118,6 +120,50 @@ TEST_F(JpegControl, DecodeErrorIsReportedOnceAfterThePaint) {
     Settle();
     Uncover();
     EXPECT_EQ(H.Boxes.size(), 2u);
+}
+
+// A picture refused before its bitmap is made, or failing before, draws nothing: the window
+// shows the form's colour there, never the previous picture, at the failing paint and at
+// every paint after it.
+TEST_F(JpegControl, RefusedPictureLeavesTheFormsColourNotThePreviousPicture) {
+    struct {
+        const char* File;
+        const char* Message;
+    } const cases[] = {
+        {"huge.jpg", "JPEG image too large (65500 x 65500 pixels)"},
+        {"empty.jpg", "JPEG error #42."},
+    };
+    const QRgb formColour = Form->Widget()->palette().color(QPalette::Window).rgb();
+    // The window as it stands on the screen, the control's area of it.
+    auto onScreen = [&] {
+        H.Process();
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(Form->Widget()->winId())
+            .toImage()
+            .copy(0, 0, Image->Width(), Image->Height());
+    };
+    auto formColoured = [&](const QImage& shown) {
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != formColour)
+                    return false;
+        return true;
+    };
+    Image->SetStretch(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        H.Boxes.clear();
+        Show("baseline-420.jpg");
+        Settle();
+        ASSERT_FALSE(formColoured(onScreen()));
+        Show(c.File);
+        Settle();
+        ASSERT_EQ(H.BoxTexts(), std::vector<std::string>{c.Message});
+        EXPECT_TRUE(formColoured(onScreen()));
+        Uncover();
+        EXPECT_TRUE(formColoured(onScreen()));
+        EXPECT_EQ(H.Boxes.size(), 1u);
+    }
 }
 
 TEST_F(JpegControl, PaletteMarkWaitsForAnActiveForm) {

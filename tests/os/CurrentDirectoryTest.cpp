@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "TempDrives.h"
+#include "../support/DeepFolders.h"
 
 #include "platform/os/OsUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -160,29 +161,51 @@ TEST_F(CurrentDirectory, ChDirRaisesTheCodeAsAnInputOutputError) {
     EXPECT_EQ(GetCurrentDir(), "D:\\fotos");
 }
 
-TEST_F(CurrentDirectory, FullPathsStopAtTheLimitAndAreNeverCutShort) {
-    // "C:\" + 200 + "\" + 55 = 259 characters: the longest a path may be.
-    const std::string a(200, 'a'), b(55, 'b');
-    MakeDir("c/" + a);
-    MakeDir("c/" + a + "/" + b);
-    MakeDir("c/" + a + "/" + b + "c");
-    const std::string longest = "C:\\" + a + "\\" + b;
-    ASSERT_EQ(longest.size(), 259u);
+// Past the 4,096 bytes the system takes in one call: a folder is entered in pieces, and what
+// lies at or below the current folder is reached from it; nothing is cut short.
+TEST_F(CurrentDirectory, PathsPastTheSystemsLimitAreEnteredNotCutShort) {
+    std::vector<std::string> names;
+    std::string deepest = "C:";
+    for (char c = 'a'; c < 'a' + 22; ++c) {
+        names.emplace_back(200, c);
+        deepest += "\\" + names.back();
+    }
+    ASSERT_GT(deepest.size(), 4096u + 200u);
+    const int at = MakeFolderChain(Native("c"), names);
+    ASSERT_GE(at, 0);
+    ASSERT_TRUE(WriteFileAt(at, "uno.jpg", "deep"));
+    ASSERT_EQ(mkdirat(at, "sotto", 0755), 0);
+    close(at);
 
-    ASSERT_EQ(FFs->SetCurrentDirectory(longest), oeSuccess);
-    EXPECT_EQ(FFs->CurrentDirectory(), longest);
-    ExpectProcessAt("c/" + a + "/" + b);
+    ASSERT_EQ(FFs->SetCurrentDirectory(deepest), oeSuccess);
+    EXPECT_EQ(FFs->CurrentDirectory(), deepest);
+    EXPECT_EQ(ReadBareName("uno.jpg"), "deep");
+    uint32_t attributes = 0;
+    EXPECT_EQ(FFs->FileAttributes(deepest + "\\sotto", attributes), oeSuccess);
+    EXPECT_EQ(attributes, faDirectory);
+    EXPECT_EQ(FFs->SetCurrentDirectory(deepest + "\\sotto"), oeSuccess);
+    EXPECT_EQ(FFs->SetCurrentDirectory("..\\.."), oeSuccess);
+    const std::string parent = deepest.substr(0, deepest.rfind('\\'));
+    EXPECT_EQ(FFs->CurrentDirectory(), parent);
+    ASSERT_EQ(FFs->SetCurrentDirectory(names.back()), oeSuccess);
+    EXPECT_EQ(ReadBareName("uno.jpg"), "deep");
 
-    // The folder exists; only its length is refused, whether written out or reached.
-    ASSERT_EQ(FFs->SetCurrentDirectory("C:\\" + a), oeSuccess);
-    EXPECT_EQ(FFs->SetCurrentDirectory(b + "c"), oeNameTooLong);
-    EXPECT_EQ(FFs->SetCurrentDirectory(longest + "c"), oeNameTooLong);
-    std::string roundabout; // 260 characters that would lead back here
-    for (int i = 0; i < 130; ++i)
-        roundabout += ".\\";
-    EXPECT_EQ(FFs->SetCurrentDirectory(roundabout), oeNameTooLong);
-    EXPECT_EQ(FFs->CurrentDirectory(), "C:\\" + a);
-    ExpectProcessAt("c/" + a);
+    // From the root the deep folder is no path the system takes: refused, nothing changes.
+    ASSERT_EQ(FFs->SetCurrentDirectory("C:\\"), oeSuccess);
+    EXPECT_EQ(FFs->FileAttributes(deepest, attributes), oeNameTooLong);
+    std::unique_ptr<TFileSearch> search;
+    TFindData found;
+    EXPECT_EQ(FFs->FindFirst(deepest + "\\*", search, found), oeNameTooLong);
+    EXPECT_EQ(FFs->CurrentDirectory(), "C:\\");
+    ExpectProcessAt("c");
+
+    const int c = open(Native("c").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(c, 0);
+    const int first = openat(c, names[0].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_TRUE(RemoveInside(first));
+    close(first);
+    EXPECT_EQ(unlinkat(c, names[0].c_str(), AT_REMOVEDIR), 0);
+    close(c);
 }
 
 TEST_F(CurrentDirectory, NamesThatAreNotUtf8EnterAndOpen) {

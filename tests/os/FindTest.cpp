@@ -114,7 +114,8 @@ TEST_F(Find, FailuresCarryTheirCodes) {
         {"R:\\*.jpg", oeNotReady},
         {"Q:\\*.jpg", oePathNotFound},
         {"C:\\pics\\", oeFileNotFound},
-        {"C:\\" + std::string(251, 'p') + "\\*.jpg", oeNameTooLong},
+        // A name longer than the system takes in one call.
+        {"C:\\" + std::string(4100, 'p') + "\\*.jpg", oeNameTooLong},
     };
     for (const auto& [path, code] : cases) {
         TSearchRec rec;
