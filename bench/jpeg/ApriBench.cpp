@@ -24,6 +24,47 @@
 
 namespace {
 
+// The bare decodes of the same file, timed between a case's runs (ms): into a buffer of the
+// whole picture (BareMs, the reference of the earlier figures), into a bitmap's storage
+// (huge pages), and row by row as djpeg to /dev/null does (the reference measured from
+// outside).
+struct TBare {
+    std::vector<double> Whole, InBitmap, Rows;
+    void Run(const std::string& File) {
+        WaitForWorker();
+        double t = NowMs();
+        benchmark::DoNotOptimize(BareDecode(File, false));
+        Whole.push_back(NowMs() - t);
+        t = NowMs();
+        benchmark::DoNotOptimize(BareDecode(File, true));
+        InBitmap.push_back(NowMs() - t);
+        t = NowMs();
+        benchmark::DoNotOptimize(BareDecodeRows(File));
+        Rows.push_back(NowMs() - t);
+    }
+    // Each case's median in ms and against the three references.
+    void Report(benchmark::State& State, const char* Name, const std::vector<double>& Ms) const {
+        const std::string name = Name;
+        State.counters[name + "Ms"] = Median(Ms);
+        State.counters[name + "Ratio"] = Median(Ms) / Median(Whole);
+        State.counters[name + "RatioInBitmap"] = Median(Ms) / Median(InBitmap);
+        State.counters[name + "RatioRows"] = Median(Ms) / Median(Rows);
+    }
+    void ReportBare(benchmark::State& State) const {
+        State.counters["BareMs"] = Median(Whole);
+        State.counters["BareInBitmapMs"] = Median(InBitmap);
+        State.counters["BareRowsMs"] = Median(Rows);
+    }
+};
+
+// The values of a case, in the order measured, for the label (ms).
+std::string List(const char* Name, const std::vector<double>& Ms) {
+    std::string text = std::string(Name) + ":";
+    for (const double v : Ms)
+        text += " " + std::to_string(int(v + 0.5));
+    return text + " ";
+}
+
 std::vector<std::string> Photos24MP() {
     std::vector<std::string> photos;
     for (unsigned seed : {1u, 2u, 3u, 5u})
@@ -34,52 +75,42 @@ std::vector<std::string> Photos24MP() {
 void BM_Apri24MP(benchmark::State& state) {
     TViewerRun run(Photos24MP());
     const std::string first = run.File(0);
-    std::vector<double> bare, idle, atOnce, today, idleHandler, atOnceHandler, todayHandler;
-    auto bareDecode = [&] {
-        WaitForWorker();
-        const double t = NowMs();
-        benchmark::DoNotOptimize(BareDecode(first, false));
-        bare.push_back(NowMs() - t);
-    };
+    TBare bare;
+    std::vector<double> idle, atOnce, today, idleHandler, atOnceHandler, todayHandler;
     for (auto _ : state) {
         for (int round = 0; round < 8; ++round) {
             // After a second on the chooser.
             TViewerRun::CloseViewer();
             TViewerRun::Idle(1000);
-            WaitForWorker();
-            bareDecode();
+            bare.Run(first);
             idle.push_back(run.Apri());
             idleHandler.push_back(run.LastApriHandlerMs);
 
             // Pressed at once: nothing prepared, the worker idle.
             TViewerRun::CloseViewer();
             JPEGPrefetcher().Drop();
-            WaitForWorker();
-            bareDecode();
+            bare.Run(first);
             atOnce.push_back(run.Apri());
             atOnceHandler.push_back(run.LastApriHandlerMs);
 
             // Without the worker.
             TViewerRun::CloseViewer();
             JPEGPrefetcher().SetEnabled(false);
-            WaitForWorker();
-            bareDecode();
+            bare.Run(first);
             today.push_back(run.Apri());
             todayHandler.push_back(run.LastApriHandlerMs);
             JPEGPrefetcher().SetEnabled(true);
         }
     }
-    const double b = Median(bare);
-    state.counters["BareMs"] = b;
-    state.counters["IdleMs"] = Median(idle);
-    state.counters["IdleRatio"] = Median(idle) / b;
+    bare.ReportBare(state);
+    bare.Report(state, "Idle", idle);
+    bare.Report(state, "AtOnce", atOnce);
+    bare.Report(state, "WithoutWorker", today);
     state.counters["IdleHandlerMs"] = Median(idleHandler);
-    state.counters["AtOnceMs"] = Median(atOnce);
-    state.counters["AtOnceRatio"] = Median(atOnce) / b;
     state.counters["AtOnceHandlerMs"] = Median(atOnceHandler);
-    state.counters["WithoutWorkerMs"] = Median(today);
-    state.counters["WithoutWorkerRatio"] = Median(today) / b;
     state.counters["WithoutWorkerHandlerMs"] = Median(todayHandler);
+    state.SetLabel(List("idle", idle) + List("atOnce", atOnce) + List("without", today) +
+                   List("rows", bare.Rows));
 }
 
 // Clicking "Successiva" as fast as the viewer takes it through 24-megapixel pictures: each
@@ -87,16 +118,13 @@ void BM_Apri24MP(benchmark::State& state) {
 // without, in alternating blocks of 12 steps, and what the bare decode alone would allow.
 void BM_Rapid24MP(benchmark::State& state) {
     TViewerRun run(Photos24MP());
-    std::vector<double> ahead, today, bare;
+    TBare bare;
+    std::vector<double> ahead, today;
     for (auto _ : state) {
         for (int block = 0; block < 8; ++block) {
             const bool on = block % 2 == 0;
             JPEGPrefetcher().SetEnabled(on);
-            WaitForWorker();
-            const std::string file = run.NextFile(false);
-            const double b = NowMs();
-            benchmark::DoNotOptimize(BareDecode(file, false));
-            bare.push_back(NowMs() - b);
+            bare.Run(run.NextFile(false));
             const int steps = 12;
             const double t = NowMs();
             for (int i = 0; i < steps; ++i)
@@ -105,11 +133,19 @@ void BM_Rapid24MP(benchmark::State& state) {
         }
         JPEGPrefetcher().SetEnabled(true);
     }
-    state.counters["BareDecodesPerS"] = 1000.0 / Median(bare);
+    bare.ReportBare(state);
     state.counters["AheadStepsPerS"] = Median(ahead);
     state.counters["WithoutWorkerStepsPerS"] = Median(today);
-    state.counters["AheadShareOfBare"] = Median(ahead) * Median(bare) / 1000.0;
+    state.counters["BareRowsDecodesPerS"] = 1000.0 / Median(bare.Rows);
+    state.counters["BareInBitmapDecodesPerS"] = 1000.0 / Median(bare.InBitmap);
     state.counters["Helped"] = double(JPEGPrefetcher().Helped());
+    std::string label = "ahead:";
+    for (const double v : ahead)
+        label += " " + std::to_string(v).substr(0, 4);
+    label += " without:";
+    for (const double v : today)
+        label += " " + std::to_string(v).substr(0, 4);
+    state.SetLabel(label);
 }
 
 // The parts of a picture's way to the screen that the program controls, for a 24-megapixel
@@ -118,14 +154,11 @@ void BM_Rapid24MP(benchmark::State& state) {
 // decode.
 void BM_Parts24MP(benchmark::State& state) {
     TViewerRun run(Photos24MP());
-    std::vector<double> bare, handler, stretch, paint;
+    TBare bare;
+    std::vector<double> handler, stretch, paint;
     for (auto _ : state) {
         for (int round = 0; round < 10; ++round) {
-            WaitForWorker();
-            const std::string file = run.NextFile(false);
-            const double b = NowMs();
-            benchmark::DoNotOptimize(BareDecode(file, false));
-            bare.push_back(NowMs() - b);
+            bare.Run(run.NextFile(false));
             run.Step(false);
             handler.push_back(run.LastHandlerMs);
             const auto* shown =
@@ -144,14 +177,10 @@ void BM_Parts24MP(benchmark::State& state) {
             paint.push_back(NowMs() - p);
         }
     }
-    const double b = Median(bare);
-    state.counters["BareMs"] = b;
-    state.counters["HandlerMs"] = Median(handler);
-    state.counters["StretchMs"] = Median(stretch);
-    state.counters["PaintMs"] = Median(paint);
-    state.counters["HandlerRatio"] = Median(handler) / b;
-    state.counters["StretchRatio"] = Median(stretch) / b;
-    state.counters["PaintRatio"] = Median(paint) / b;
+    bare.ReportBare(state);
+    bare.Report(state, "Handler", handler);
+    bare.Report(state, "Stretch", stretch);
+    bare.Report(state, "Paint", paint);
 }
 
 } // namespace

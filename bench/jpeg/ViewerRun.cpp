@@ -121,6 +121,8 @@ double TViewerRun::Apri() {
 
 void TViewerRun::CloseViewer() {
     FormImages->Close();
+    // Back on the chooser, as the window manager makes it active once the viewer is gone.
+    FormApri->Show();
     Process();
 }
 

@@ -36,7 +36,7 @@ class TViewerRun {
     // Of the last "Apri": the click's handler (the window made and shown, the first picture
     // loaded, fitted and handed over); the rest is the window's events and the paint.
     double LastApriHandlerMs = 0;
-    // Back to the chooser: the viewer closed.
+    // Back to the chooser: the viewer closed, the chooser active.
     static void CloseViewer();
     // Runs the event loop for Ms milliseconds (the user idle).
     static void Idle(double Ms);
