@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -14,6 +15,13 @@ namespace {
 
 // The worker reads in pieces of this size (bytes), looking for a cancel between them.
 constexpr int64_t ReadChunk = int64_t{1} << 20;
+
+// A first decode that waits for the worker's decode of its picture prepares the next picture
+// meanwhile only while the worker is less than this share of a decode's time into it: near
+// its end, waiting is shorter than a whole decode.
+constexpr double HelpBefore = 0.5;
+
+using TClock = std::chrono::steady_clock;
 
 // What decoding a picture with this header takes besides its bytes: the bitmap and, for a
 // progressive file, libjpeg's buffer of the whole image's coefficients (bytes). The buffer
@@ -38,6 +46,7 @@ struct TJPEGPrefetcher::TRequest {
     std::string Path;
     TJPEGDecodeOptions Options;
     uint64_t ShownBytes = 0;
+    bool AfterDecode = false; // asked for by a step, for the step after it
 };
 
 // One picture being prepared. The worker fills it; others read a field only under the lock
@@ -47,7 +56,10 @@ struct TJPEGPrefetcher::TJob {
 
     TRequest Asked;
     std::atomic<bool> Cancel{false};
+    bool Claimed = false; // a thread prepares it
     TStage Stage = TStage::Opening;
+    TClock::time_point DecodeStart; // from Decoding on
+    uint64_t Pixels = 0;            // the header's, once read
     int64_t FileSize = -1; // from Reading on
     bool Read = false;     // Bytes hold the whole file, from Decoding on
     std::unique_ptr<uint8_t[]> Bytes;
@@ -77,26 +89,41 @@ void TJPEGPrefetcher::Request(const std::string& FileName, const TJPEGDecodeOpti
         FRequest.reset();
         return;
     }
-    FRequest = std::make_unique<TRequest>(TRequest{path, Options, ShownBytes});
-    FGated = AfterDecode;
+    if (AfterDecode) {
+        FRequest = std::make_unique<TRequest>(TRequest{path, Options, ShownBytes, true});
+        FGated = true;
+    } else {
+        // Handed to the worker at once, so that a request for the step after it, made before
+        // the worker got to this one, does not replace it.
+        if (FJob)
+            DiscardLocked(FJob);
+        FJob = std::make_shared<TJob>();
+        FJob->Asked = TRequest{path, Options, ShownBytes, false};
+        FRequest.reset();
+        FGated = false;
+    }
     if (!FWorker.joinable()) {
         FStop = false;
         FWorker = std::thread([this] { WorkerLoop(); });
     }
-    if (!FGated)
-        FWake.notify_one();
+    FWake.notify_one();
+}
+
+uint64_t TJPEGPrefetcher::HeldBytes(const TJPEGImage* Shown) {
+    if (!Shown)
+        return 0;
+    const TJPEGData* data = Shown->Data();
+    uint64_t shown = data ? data->Size : 0;
+    if (const TBitmap* bitmap = Shown->DecodedBitmap())
+        shown += uint64_t(bitmap->RowBytes()) * uint64_t(bitmap->Height());
+    else
+        shown += uint64_t(TBitmap::RowBytesFor(TPixelFormat::pf24bit, Shown->Width())) *
+                 uint64_t(std::max(Shown->Height(), 0));
+    return shown;
 }
 
 void TJPEGPrefetcher::Request(const std::string& FileName, const TJPEGImage& Shown) {
-    const TJPEGData* data = Shown.Data();
-    const TJPEGDecodeOptions options = Shown.DecodeOptions();
-    uint64_t shown = data ? data->Size : 0;
-    if (const TBitmap* bitmap = Shown.DecodedBitmap())
-        shown += uint64_t(bitmap->RowBytes()) * uint64_t(bitmap->Height());
-    else
-        shown += uint64_t(TBitmap::RowBytesFor(TPixelFormat::pf24bit, Shown.Width())) *
-                 uint64_t(std::max(Shown.Height(), 0));
-    Request(FileName, options, shown, !Shown.DecodedBitmap());
+    Request(FileName, Shown.DecodeOptions(), HeldBytes(&Shown), !Shown.DecodedBitmap());
 }
 
 void TJPEGPrefetcher::DiscardLocked(std::shared_ptr<TJob> Job) {
@@ -126,18 +153,29 @@ std::unique_ptr<TBitmap> TJPEGPrefetcher::Take(const uint8_t* Data, size_t Size,
     std::unique_lock lock(FLock);
     // A request the worker is about to start on is waited for: only to be compared.
     FDone.wait(lock, [&] { return FJob || !FRequest || FGated || FStop; });
-    // Until Release the worker starts nothing and frees nothing, so that a decode here has
-    // the memory system to itself.
+    // Until Release the worker starts nothing new, so that taking what it prepared costs no
+    // more than the handing over.
     FDecoding = true;
-    if (!Data)
-        return nullptr;
     const std::shared_ptr<TJob> job = FJob;
-    if (!job)
+    // Nothing to take: the decode happens here, and the worker may start on the next picture
+    // beside it, on the other core.
+    auto none = [&]() -> std::unique_ptr<TBitmap> {
+        FDecoding = false;
+        FGated = false;
+        FWake.notify_one();
         return nullptr;
+    };
+    if (!Data || !job)
+        return none();
     // Not the picture asked for: dropped without waiting for anything.
+    std::shared_ptr<TJob> helped;
     auto reject = [&]() -> std::unique_ptr<TBitmap> {
         DiscardLocked(job);
-        return nullptr;
+        if (helped) {
+            FJob = std::move(helped);
+            return nullptr;
+        }
+        return none();
     };
     if (!(job->Asked.Options == Options))
         return reject();
@@ -148,14 +186,41 @@ std::unique_ptr<TBitmap> TJPEGPrefetcher::Take(const uint8_t* Data, size_t Size,
     FDone.wait(lock, [&] { return job->Stage == TStage::Decoding || job->Stage == TStage::Done; });
     if (!job->Read || (Size > 0 && std::memcmp(job->Bytes.get(), Data, Size) != 0))
         return reject();
+    // The worker is decoding this very picture: it is waited for, not decoded again. This
+    // thread would only idle meanwhile, so it prepares the picture asked for next itself.
+    if (FRequest && WorthHelpingLocked(*job)) {
+        helped = std::make_shared<TJob>();
+        helped->Asked = std::move(*FRequest);
+        helped->Claimed = true;
+        FRequest.reset();
+        FGated = false;
+        lock.unlock();
+        Prepare(*helped);
+        lock.lock();
+        ++FHelped;
+    }
     FDone.wait(lock, [&] { return job->Stage == TStage::Done; });
     if (!job->Usable || job->Limit != GraphicMemoryLimit())
         return reject();
     Outcome = job->Outcome;
     std::unique_ptr<TBitmap> bitmap = std::move(job->Bitmap);
     DiscardLocked(job); // its bytes
+    if (helped)
+        FJob = std::move(helped);
     ++FAdopted;
     return bitmap;
+}
+
+bool TJPEGPrefetcher::WorthHelpingLocked(const TJob& Job) const {
+    // Only in a run of steps: a picture asked for on its own (the first one a viewer shows)
+    // is shown as soon as it is decoded.
+    if (Job.Stage != TJob::TStage::Decoding || !Job.Asked.AfterDecode)
+        return false;
+    if (FDecodeMsPerPixel <= 0 || Job.Pixels == 0)
+        return true;
+    const double elapsed =
+        std::chrono::duration<double, std::milli>(TClock::now() - Job.DecodeStart).count();
+    return elapsed < HelpBefore * FDecodeMsPerPixel * double(Job.Pixels);
 }
 
 void TJPEGPrefetcher::Release() {
@@ -187,7 +252,7 @@ void TJPEGPrefetcher::SetEnabled(bool Value) {
 
 bool TJPEGPrefetcher::Idle() const {
     std::lock_guard lock(FLock);
-    return !FBusy && FDiscarded.empty() && !(FRequest && !FGated);
+    return !FBusy && FDiscarded.empty() && !(FRequest && !FGated) && !(FJob && !FJob->Claimed);
 }
 
 bool TJPEGPrefetcher::Holding() const {
@@ -215,13 +280,38 @@ uint64_t TJPEGPrefetcher::OverBudget() const {
     return FOverBudget;
 }
 
+uint64_t TJPEGPrefetcher::Helped() const {
+    std::lock_guard lock(FLock);
+    return FHelped;
+}
+
 void TJPEGPrefetcher::WorkerLoop() {
     std::unique_lock lock(FLock);
+    // Prepares a job; the one held before it is freed first, outside the lock.
+    auto run = [&](const std::shared_ptr<TJob>& held, std::shared_ptr<TJob> before) {
+        const std::shared_ptr<TJob> job = held; // FJob may be replaced while unlocked
+        job->Claimed = true;
+        FBusy = true;
+        FDone.notify_all();
+        lock.unlock();
+        before.reset();
+        Prepare(*job);
+        lock.lock();
+        FBusy = false;
+        FDone.notify_all();
+    };
     for (;;) {
+        // A job handed over by Request starts even while a first decode runs: that decode
+        // may be waiting for it.
         FWake.wait(lock, [&] {
-            return FStop || (!FDecoding && (!FDiscarded.empty() || (FRequest && !FGated)));
+            return FStop || (FJob && !FJob->Claimed) ||
+                   (!FDecoding && (!FDiscarded.empty() || (FRequest && !FGated)));
         });
-        if (!FDiscarded.empty()) {
+        if (FJob && !FJob->Claimed && !FStop) {
+            run(FJob, nullptr);
+            continue;
+        }
+        if (!FDiscarded.empty() && (!FDecoding || FStop)) {
             std::vector<std::shared_ptr<TJob>> discarded = std::move(FDiscarded);
             FDiscarded.clear();
             FBusy = true;
@@ -233,20 +323,15 @@ void TJPEGPrefetcher::WorkerLoop() {
         }
         if (FStop)
             return;
+        if (FDecoding || !FRequest || FGated)
+            continue;
         auto job = std::make_shared<TJob>();
         job->Asked = std::move(*FRequest);
         FRequest.reset();
         // The picture prepared before goes first: at most one is held.
         std::shared_ptr<TJob> before = std::move(FJob);
         FJob = job;
-        FBusy = true;
-        FDone.notify_all();
-        lock.unlock();
-        before.reset();
-        Prepare(*job);
-        lock.lock();
-        FBusy = false;
-        FDone.notify_all();
+        run(job, std::move(before));
     }
 }
 
@@ -255,6 +340,10 @@ void TJPEGPrefetcher::Prepare(TJob& Job) {
     auto finish = [&](std::unique_ptr<TBitmap> bitmap, const TJPEGOutcome& outcome, bool usable,
                       bool overBudget, uint64_t limit = 0) {
         std::lock_guard lock(FLock);
+        if (usable && Job.Pixels > 0)
+            FDecodeMsPerPixel =
+                std::chrono::duration<double, std::milli>(TClock::now() - Job.DecodeStart).count() /
+                double(Job.Pixels);
         Job.Limit = limit;
         Job.Bitmap = std::move(bitmap);
         Job.Outcome = outcome;
@@ -304,6 +393,7 @@ void TJPEGPrefetcher::Prepare(TJob& Job) {
             Job.Bytes = std::move(bytes);
             Job.Read = read;
             Job.Stage = read ? TStage::Decoding : TStage::Done;
+            Job.DecodeStart = TClock::now();
             FDone.notify_all();
         }
         if (!read)
@@ -312,6 +402,10 @@ void TJPEGPrefetcher::Prepare(TJob& Job) {
         const uint8_t* data = Job.Bytes.get();
         TJPEGHeader header;
         if (ReadJPEGHeader(data, size_t(size), header).Fault == TJPEGFault::None) {
+            {
+                std::lock_guard lock(FLock);
+                Job.Pixels = uint64_t(header.Width) * uint64_t(header.Height);
+            }
             const uint64_t need = uint64_t(size) + DecodeBytes(header, Job.Asked.Options);
             if (Job.Asked.ShownBytes + need > 2 * GraphicMemoryLimit()) {
                 finish(nullptr, {}, false, true);

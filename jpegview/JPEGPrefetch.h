@@ -12,6 +12,10 @@
 // Memory: at most one picture is prepared at a time, and none whose bytes, bitmap and
 // libjpeg's whole-image buffer, added to the shown picture's bytes and bitmap, would pass
 // twice the graphics memory limit (the most that showing two pictures may take).
+//
+// Both cores: a first decode that finds nothing prepared lets the worker start on the next
+// picture beside it; a first decode that waits for the worker to finish its very picture
+// prepares the next picture itself meanwhile, on its own thread, instead of idling.
 
 #include "jpegview/JPEGGlue.h"
 #include "platform/graphics/Bitmap.h"
@@ -45,6 +49,9 @@ class TJPEGPrefetcher {
     // The same, for the next picture of a viewer that shows Shown: its options and memory,
     // after its first decode if it has not had it.
     void Request(const std::string& FileName, const TJPEGImage& Shown);
+    // What a picture on screen holds (bytes and bitmap, the bitmap estimated from the header
+    // before its first decode); 0 for none.
+    static uint64_t HeldBytes(const TJPEGImage* Shown);
     // Drops the prepared picture and the request; a decode under way stops before its next
     // row, and nothing waits for it.
     void Drop();
@@ -76,6 +83,8 @@ class TJPEGPrefetcher {
     // Pictures handed over to a paint, and pictures left unprepared for the memory rule.
     uint64_t Adopted() const;
     uint64_t OverBudget() const;
+    // Pictures a waiting first decode prepared on its own thread.
+    uint64_t Helped() const;
 
   private:
     struct TJob;
@@ -83,6 +92,9 @@ class TJPEGPrefetcher {
 
     void WorkerLoop();
     void Prepare(TJob& Job);
+    // Under the lock: whether a first decode waiting for Job should prepare the request
+    // meanwhile (Job has most of its decode still ahead).
+    bool WorthHelpingLocked(const TJob& Job) const;
     void DropLocked();
     // Hands a job over to the worker to be freed: a bitmap of many megabytes takes the
     // system a while to give back, which a step should not wait for.
@@ -102,6 +114,8 @@ class TJPEGPrefetcher {
     bool FBusy = false; // the worker is preparing
     uint64_t FAdopted = 0;
     uint64_t FOverBudget = 0;
+    uint64_t FHelped = 0;
+    double FDecodeMsPerPixel = 0; // of the last decode finished here, for WorthHelpingLocked
 };
 
 // The process's one worker; the viewer stops it when it is destroyed.

@@ -82,6 +82,19 @@ TFEJpeg::~TFEJpeg() {
     FJPEGProperties.reset();
 }
 
+TJPEGDecodeOptions TFEJpeg::DecodeOptions() const {
+    // Set as PictureChanged sets them, over the defaults a new graphic starts with.
+    TJPEGImage graphic;
+    const TJPEGProperties& p = *FJPEGProperties;
+    graphic.SetPixelFormat(p.PixelFormat());
+    graphic.SetScale(p.Scale());
+    graphic.SetGrayScale(p.GrayScale());
+    graphic.SetPerformance(p.Performance());
+    graphic.SetProgressiveDisplay(p.ProgressiveDisplay());
+    graphic.SetSmoothing(p.Smoothing());
+    return graphic.DecodeOptions();
+}
+
 TJPEGImage* TFEJpeg::Jpeg() const {
     return dynamic_cast<TJPEGImage*>(Picture()->Graphic());
 }

@@ -55,6 +55,8 @@ class TFEJpeg : public TImage {
     ~TFEJpeg() override;
 
     TJPEGProperties* JPEGProperties() const { return FJPEGProperties.get(); }
+    // What a JPEG graphic put into the picture now would be decoded with.
+    TJPEGDecodeOptions DecodeOptions() const;
 
     // Installed in the picture's OnChange: pushes the settings into a JPEG graphic, then
     // runs the base control's handling.

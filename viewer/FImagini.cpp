@@ -45,6 +45,41 @@ void PrepareNextStep(const TFEJpeg* Control) {
         JPEGPrefetcher().Request(ImageNames->Strings(next), *shown);
 }
 
+// How long the chooser's file list must stay as it is before its first picture is decoded
+// ahead (ms): a user going through folders does not set the worker on each one.
+constexpr uint32_t ChooserIdleMs = 250;
+
+// Runs out when the chooser has been idle on its file list for ChooserIdleMs.
+TTimer* ChooserIdle = nullptr;
+
+// Has Name decoded ahead as the viewer's first picture: with the picture control's settings,
+// from now on, beside whatever the user-interface thread does meanwhile.
+void PrepareFirstPicture(const std::string& Name) {
+    const auto* shown = dynamic_cast<const TJPEGImage*>(FormImages->Immagine->Picture()->Graphic());
+    JPEGPrefetcher().Request(Name, FormImages->Immagine->DecodeOptions(),
+                             TJPEGPrefetcher::HeldBytes(shown), false);
+}
+
+// The chooser's file list was filled, or its folder changed: its first picture is prepared
+// once the user has stayed on it a while.
+void ChooserChanged() {
+    if (!ChooserIdle)
+        return;
+    ChooserIdle->SetEnabled(false);
+    ChooserIdle->SetEnabled(true);
+}
+
+void ChooserIdleTimer() {
+    ChooserIdle->SetEnabled(false);
+    // Not while the user is in the viewer, nor in place of the pictures of a slideshow on
+    // screen.
+    if (FormImages->Visible() &&
+        (Application->ActiveForm() == FormImages || FormImages->Timer1->Enabled()))
+        return;
+    if (FormApri->Files->Items()->Count() > 0)
+        PrepareFirstPicture(FormApri->Files->Items()->Strings(0));
+}
+
 int ToInt(int64_t v) {
     if (v > std::numeric_limits<int>::max())
         return std::numeric_limits<int>::max();
@@ -86,22 +121,45 @@ void TFormImages::FormCreate(TObject*) {
     ImageNames = new TStringList();
     LoadedJpeg = new TJPEGImage();
     // A picture decoded ahead is dropped when the viewer is closed (hidden) and when the
-    // chooser moves to another folder.
+    // chooser moves to another folder. Back on the chooser, or in a folder it has just listed,
+    // the first picture "Apri" would show is prepared once the user stays there.
+    ChooserIdle = new TTimer(this);
+    ChooserIdle->SetEnabled(false);
+    ChooserIdle->SetInterval(ChooserIdleMs);
+    ChooserIdle->OnTimer = [](TObject*) { ChooserIdleTimer(); };
     OnClose = [closing = OnClose](TObject* Sender, TCloseAction& Action) {
         JPEGPrefetcher().Drop();
         if (closing)
             closing(Sender, Action);
+        ChooserChanged();
     };
-    if (FormApri)
-        FormApri->Directs->OnChange = [changed = FormApri->Directs->OnChange](TObject* Sender) {
-            JPEGPrefetcher().Drop();
-            if (changed)
-                changed(Sender);
-        };
+    if (!FormApri)
+        return;
+    FormApri->Directs->OnChange = [changed = FormApri->Directs->OnChange](TObject* Sender) {
+        JPEGPrefetcher().Drop();
+        if (changed)
+            changed(Sender);
+        ChooserChanged();
+    };
+    FormApri->Files->OnChange = [changed = FormApri->Files->OnChange](TObject* Sender) {
+        if (changed)
+            changed(Sender);
+        ChooserChanged();
+    };
+    // "Apri": the first picture is decoded while the viewer's window is made, shown and
+    // framed, unless it was prepared already.
+    FormApri->BtnApri->OnClick = [clicked = FormApri->BtnApri->OnClick](TObject* Sender) {
+        ChooserIdle->SetEnabled(false);
+        if (FormApri->Files->Items()->Count() > 0)
+            PrepareFirstPicture(FormApri->Files->Items()->Strings(0));
+        if (clicked)
+            clicked(Sender);
+    };
 }
 
 void TFormImages::FormDestroy(TObject*) {
     // The worker decoding ahead ends before the program does.
+    ChooserIdle = nullptr;
     JPEGPrefetcher().Stop();
     delete ImageNames;
     ImageNames = nullptr;
@@ -110,7 +168,13 @@ void TFormImages::FormDestroy(TObject*) {
 }
 
 void TFormImages::FormActivate(TObject*) {
-    JPEGPrefetcher().Drop();
+    // The first picture, prepared from the chooser or under way since "Apri", is kept; what
+    // was prepared for a step is not.
+    ChooserIdle->SetEnabled(false);
+    if (ImageNames->Count() > 0)
+        PrepareFirstPicture(ImageNames->Strings(0));
+    else
+        JPEGPrefetcher().Drop();
     LastStepBack = false;
     CurrentIndex = 0;
     ShowImage(0);

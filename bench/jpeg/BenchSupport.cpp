@@ -99,6 +99,39 @@ uint64_t BareDecode(const std::string& path, bool InBitmap) {
     return sum;
 }
 
+uint64_t BareDecodeRows(const std::string& path) {
+    std::vector<unsigned char> bytes;
+    if (FILE* in = std::fopen(path.c_str(), "rb")) {
+        std::fseek(in, 0, SEEK_END);
+        bytes.resize(size_t(std::ftell(in)));
+        std::fseek(in, 0, SEEK_SET);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+        std::fclose(in);
+    }
+    jpeg_decompress_struct d;
+    jpeg_error_mgr e;
+    d.err = jpeg_std_error(&e);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&d);
+    const size_t stride = (size_t(d.output_width) * 3 + 3) & ~size_t{3};
+    std::vector<unsigned char> buffer(stride * 16);
+    JSAMPROW rows[16];
+    uint64_t sum = 0;
+    while (d.output_scanline < d.output_height) {
+        const int n = std::min(d.rec_outbuf_height, 16);
+        for (int i = 0; i < n; ++i)
+            rows[i] = buffer.data() + stride * size_t(i);
+        jpeg_read_scanlines(&d, rows, JDIMENSION(n));
+        sum += buffer[7];
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    return sum;
+}
+
 namespace {
 int64_t StatusField(const char* name) {
     std::ifstream status("/proc/self/status");

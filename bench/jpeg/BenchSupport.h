@@ -18,6 +18,9 @@ std::string MakePhoto(int width, int height, bool progressive, unsigned seed);
 // pixels go to storage got the way the program's bitmaps get theirs (huge pages for large
 // pictures), which shows how much of the program's lead over the plain decode that is.
 uint64_t BareDecode(const std::string& path, bool InBitmap = false);
+// The same decode into a buffer of a few rows, used again for each of them, as djpeg does
+// when it writes to /dev/null: no memory for the whole picture, so none of its page faults.
+uint64_t BareDecodeRows(const std::string& path);
 
 // Resident memory now and the peak since the last ResetPeak, in bytes.
 int64_t ResidentBytes();

@@ -8,121 +8,16 @@
 //       build/bench/bench_jpeg --benchmark_filter='Step|Browse300|BrowseMemory1000' 
 
 #include "BenchSupport.h"
-#include "app/Direct.h"
-#include "dialogs/About.h"
-#include "dialogs/Opzioni.h"
+#include "ViewerRun.h"
 #include "jpegview/JPEGPrefetch.h"
-#include "platform/os/FileSystem.h"
-#include "platform/os/MountTable.h"
-#include "platform/os/PosixFileSystem.h"
 #include "viewer/FImagini.h"
 
-#include <QCoreApplication>
-#include <QWidget>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <numeric>
 #include <thread>
-#include <unistd.h>
 
 namespace {
-
-namespace fs = std::filesystem;
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double Percentile90(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, v.size() * 9 / 10)];
-}
-
-double Mean(const std::vector<double>& v) {
-    return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
-}
-
-void WaitForWorker() {
-    while (!JPEGPrefetcher().Idle())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-// The program started in a folder holding the photographs (hard links, named in order),
-// the viewer opened with "Apri" and painted.
-class TViewerRun {
-  public:
-    explicit TViewerRun(const std::vector<std::string>& Photos) {
-        char tmpl[] = "/tmp/pictavo-bench-viewer-XXXXXX";
-        if (!mkdtemp(tmpl))
-            std::abort();
-        FFolder = tmpl;
-        for (size_t i = 0; i < Photos.size(); ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/%04zu.jpg", i);
-            std::error_code error;
-            fs::create_hard_link(Photos[i], FFolder + name, error);
-            if (error)
-                fs::copy_file(Photos[i], FFolder + name);
-        }
-        FSaved = fs::current_path().string();
-        if (chdir(FFolder.c_str()) != 0)
-            std::abort();
-        InstallFileSystem(std::make_unique<TPosixFileSystem>(SystemDrives()));
-        FApp = new TApplication();
-        FApp->Initialize();
-        FApp->SetTitle("ZRV Pictavo 1.0");
-        FApp->CreateForm(FormApri);
-        FApp->CreateForm(FormImages);
-        FApp->CreateForm(FormOpzioni);
-        FApp->CreateForm(AboutBox);
-        FApp->ShowMainForm();
-        Process();
-        FormApri->BtnApriClick(nullptr);
-        Process();
-        Paint();
-    }
-    ~TViewerRun() {
-        delete FApp;
-        QCoreApplication::processEvents();
-        if (chdir(FSaved.c_str()) != 0 && chdir("/") != 0) {
-        }
-        fs::remove_all(FFolder);
-    }
-    // A click on "Successiva" (or "Precedente") until its picture is painted (ms).
-    double Step(bool Back) {
-        const double t = NowMs();
-        if (Back)
-            FormImages->TBtnIndietroClick(nullptr);
-        else
-            FormImages->TBtnAvantiClick(nullptr);
-        LastHandlerMs = NowMs() - t;
-        Paint();
-        return NowMs() - t;
-    }
-    // Of the last step: the handler's part (load, fit, hand over), the rest being the paint.
-    double LastHandlerMs = 0;
-    // The file the next step forward (or back) shows.
-    std::string NextFile(bool Back) const {
-        const int32_t n = ImageNames->Count();
-        const int32_t i = Back ? (CurrentIndex + n - 1) % n : (CurrentIndex + 1) % n;
-        return FFolder + "/" + ImageNames->Strings(i);
-    }
-
-  private:
-    static void Process() {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
-    static void Paint() { FormImages->Immagine->Widget()->repaint(); }
-
-    TApplication* FApp = nullptr;
-    std::string FFolder, FSaved;
-};
 
 // A 24-megapixel step: prepared (the worker done), unprepared (the step goes the other way
 // than the one prepared), rapid (right after the last step's paint, the worker under way),

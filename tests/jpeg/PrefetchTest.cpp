@@ -7,6 +7,7 @@
 #include "jpegview/JPEGGlue.h"
 #include "jpegview/JPEGImage.h"
 #include "jpegview/JPEGPrefetch.h"
+#include "support/PhotoMaker.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,48 @@ TEST_F(Prefetch, ARaisedCancelEndsTheDecodeBeforeItsNextRow) {
         EXPECT_EQ(DecodeJPEG(bytes.data(), bytes.size(), options, bitmap, &cancel).Fault,
                   TJPEGFault::None);
     }
+}
+
+// Rapid steps: the step after a drawn one finds the worker decoding its picture. It waits for
+// that decode instead of decoding again, and meanwhile prepares the picture of the step after
+// it on its own thread; both come out as decoding them at the paint gives.
+TEST_F(Prefetch, AStepWaitingForTheWorkerPreparesTheNextPictureMeanwhile) {
+    const std::string first = (dir / "first.jpg").string();
+    const std::string next = (dir / "next.jpg").string();
+    WriteBytes(first, MakePhotoJpeg(3000, 2000, TPhotoKind::Photo, false, 1));
+    WriteBytes(next, MakePhotoJpeg(3000, 2000, TPhotoKind::Photo, false, 2));
+    const TShown firstDirect = LoadAndDecode(first);
+    const TShown nextDirect = LoadAndDecode(next);
+    const TJPEGDecodeOptions options = TJPEGImage().DecodeOptions();
+    // Whether the worker is still decoding when the step comes depends on the machine's
+    // scheduling; a few tries make it all but certain on a busy machine too.
+    uint64_t helped = 0;
+    for (int attempt = 0; attempt < 20 && helped == 0; ++attempt) {
+        SCOPED_TRACE(attempt);
+        JPEGPrefetcher().Drop();
+        WaitForWorker();
+        const uint64_t helpedBefore = JPEGPrefetcher().Helped();
+        const uint64_t adopted = JPEGPrefetcher().Adopted();
+        // The step on screen asked for the first picture and has been drawn.
+        JPEGPrefetcher().Request(first, options, 0, true);
+        JPEGPrefetcher().Release();
+        // The user steps at once: load, the request for the step after it, the paint.
+        TJPEGImage jpeg;
+        jpeg.LoadFromFile(first);
+        JPEGPrefetcher().Request(next, options, 0, true);
+        jpeg.DIBNeeded();
+        ASSERT_TRUE(jpeg.DecodedBitmap());
+        EXPECT_TRUE(BitmapBody(*jpeg.DecodedBitmap()) == firstDirect.Body);
+        helped = JPEGPrefetcher().Helped() - helpedBefore;
+        if (helped == 0)
+            continue;
+        EXPECT_EQ(JPEGPrefetcher().Adopted(), adopted + 1) << "waited for, not decoded again";
+        EXPECT_TRUE(JPEGPrefetcher().Idle()) << "nothing left for the worker";
+        EXPECT_EQ(JPEGPrefetcher().Target(), next);
+        EXPECT_TRUE(LoadAndDecode(next) == nextDirect);
+        EXPECT_EQ(JPEGPrefetcher().Adopted(), adopted + 2);
+    }
+    EXPECT_EQ(helped, 1u);
 }
 
 // Dropping lets go of everything; stopping ends the worker, and a later request starts one.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Browsing with the next picture decoded ahead: the worker prepares the picture of the next
-// step, steps take it, and what is shown and reported is what decoding at the paint gives.
+// Browsing with the next picture decoded ahead: the worker prepares the first picture while
+// the user stays on the chooser, and the picture of the next step; the viewer takes them, and
+// what is shown and reported is what decoding at the paint gives.
 
 #include "app/Direct.h"
 #include "jpegview/JPEGPrefetch.h"
@@ -148,6 +149,12 @@ TEST_F(DecodeAhead, ShowsAndReportsWhatDecodingAtThePaintGives) {
             seen.Screens.push_back(FormImages->Immagine->Widget()->grab().toImage());
             h->Process();
         };
+        if (ahead) {
+            // The user stays on the chooser: its first picture is prepared.
+            h->Advance(250);
+            WaitForDecodeAhead();
+            EXPECT_EQ(Target(), "a.jpg");
+        }
         h->Click(FormApri->BtnApri);
         look();
         for (int i = 0; i < 9; ++i) {
@@ -169,9 +176,10 @@ TEST_F(DecodeAhead, ShowsAndReportsWhatDecodingAtThePaintGives) {
     const TSeen direct = browse(false);
     const TSeen ahead = browse(true);
     EXPECT_EQ(direct.Taken, 0u);
-    // b, c (its fault replayed), d, and g, prepared while f's failed load was reported; e and
-    // f fail to load, a changed after it was prepared, and the steps back go the other way.
-    EXPECT_EQ(ahead.Taken, 4u);
+    // a from the chooser, b, c (its fault replayed), d, and g, prepared while f's failed load
+    // was reported; e and f fail to load, a changed after it was prepared, and the steps back
+    // go the other way.
+    EXPECT_EQ(ahead.Taken, 5u);
     EXPECT_EQ(ahead.Reports, direct.Reports);
     ASSERT_EQ(ahead.Screens.size(), direct.Screens.size());
     for (size_t i = 0; i < ahead.Screens.size(); ++i)
@@ -204,7 +212,8 @@ TEST_F(DecodeAhead, DroppedWhenTheFolderChangesOrTheViewerCloses) {
         c.Act(*h, dir);
         EXPECT_FALSE(JPEGPrefetcher().Holding());
     }
-    // The slideshow goes on in the closed viewer, which prepares nothing.
+    // The slideshow goes on in the closed viewer, which prepares no step; the chooser, where
+    // the user is now, has its first picture prepared.
     h->Click(FormApri->BtnApri);
     Paint();
     h->Click(FormImages->BtnPlay);
@@ -213,13 +222,74 @@ TEST_F(DecodeAhead, DroppedWhenTheFolderChangesOrTheViewerCloses) {
     EXPECT_FALSE(JPEGPrefetcher().Holding());
     h->Advance(2000);
     EXPECT_EQ(CurrentIndex, 2);
-    EXPECT_FALSE(JPEGPrefetcher().Holding());
+    EXPECT_EQ(Target(), "a.jpg");
     // "Apri" starts over at the first picture and prepares the second.
     h->Click(FormApri->BtnApri);
     Paint();
     EXPECT_EQ(Target(), "b.jpg");
     program.reset();
     EXPECT_FALSE(JPEGPrefetcher().Running());
+}
+
+// The chooser's first picture is prepared once its file list has stayed as it is for a
+// while, again after each change of folder, and "Apri" shows it without decoding; pressed at
+// once, "Apri" has it decoded from the click on.
+TEST_F(DecodeAhead, TheChoosersFirstPictureIsPreparedWhileTheUserStaysThere) {
+    dir.MakeDir("sub");
+    dir.Write("sub/x.jpg", MakeJpeg(30, 20));
+    dir.Write("sub/y.jpg", MakeJpeg(31, 20));
+    Start();
+    FormApri->Directs->SetFileList(FormApri->Files);
+    EXPECT_FALSE(JPEGPrefetcher().Holding());
+    h->Advance(249);
+    EXPECT_FALSE(JPEGPrefetcher().Holding()) << "before the chooser has been idle";
+    h->Advance(1);
+    EXPECT_EQ(Target(), "a.jpg");
+    WaitForDecodeAhead();
+
+    // Another folder drops it; its own first picture follows once the user stays there.
+    FormApri->Directs->SetDirectory(dir.Path() + "/sub");
+    EXPECT_FALSE(JPEGPrefetcher().Holding());
+    h->Advance(100);
+    FormApri->Directs->SetDirectory(dir.Path());
+    FormApri->Directs->SetDirectory(dir.Path() + "/sub");
+    h->Advance(249);
+    EXPECT_FALSE(JPEGPrefetcher().Holding()) << "each change starts the wait again";
+    h->Advance(1);
+    EXPECT_EQ(Target(), "x.jpg");
+    WaitForDecodeAhead();
+
+    const struct {
+        const char* Name;
+        bool Idle; // the user stayed on the chooser before "Apri"
+        const char* Folder;
+        const char* First;
+    } cases[] = {
+        {"prepared on the chooser", true, "/sub", "x.jpg"},
+        {"pressed at once", false, "", "a.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (FormImages->Visible())
+            h->Click(FormImages->TBtnDirs);
+        FormApri->Directs->SetDirectory(dir.Path() + c.Folder);
+        if (c.Idle) {
+            h->Advance(250);
+            WaitForDecodeAhead();
+            EXPECT_EQ(Target(), c.First);
+        } else {
+            EXPECT_FALSE(JPEGPrefetcher().Holding());
+        }
+        const uint64_t taken = JPEGPrefetcher().Adopted();
+        const uint64_t decodes = TJPEGImage::DecodeCount();
+        h->Click(FormApri->BtnApri);
+        Paint();
+        EXPECT_EQ(CurrentIndex, 0);
+        EXPECT_EQ(FormImages->LInfo->Caption(), std::string("File n. 1 - Nome File : ") + c.First);
+        EXPECT_EQ(TJPEGImage::DecodeCount(), decodes + 1) << "painted";
+        EXPECT_EQ(JPEGPrefetcher().Adopted(), taken + 1);
+    }
+    EXPECT_TRUE(h->Boxes.empty());
 }
 
 } // namespace
