@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -122,4 +123,11 @@ void WatchWindowFrames() {
         watcher = nullptr;
         watched = nullptr;
     });
+}
+
+void SetTransientOwner(QWidget* topLevel, QWidget* owner) {
+    topLevel->winId();
+    QWidget* ownerWindow = owner->window();
+    if (QWindow* w = topLevel->windowHandle())
+        w->setTransientParent(ownerWindow->isVisible() ? ownerWindow->windowHandle() : nullptr);
 }
