@@ -16,6 +16,7 @@ int main() {
     app.SetTitle("ZRV Pictavo 1.0");
     const bool started = app.StartUp(
         [&] {
+            app.SetIcon(":/resources/programicon.bmp");
             app.CreateForm(FormApri);
             app.CreateForm(FormImages);
             app.CreateForm(FormOpzioni);

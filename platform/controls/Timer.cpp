@@ -21,6 +21,10 @@ public:
     explicit TTickReceiver(TTimer* timer) : FTimer(timer) {}
     bool event(QEvent* e) override {
         if (e->type() == kTickEvent) {
+            // The next tick one whole interval after this one is handled: a tick held back
+            // behind repaints does not make the next one come early.
+            if (FTimer->Enabled() && FTimer->Interval() != 0 && FTimer->OnTimer)
+                Clock.start();
             FTimer->Fire();
             return true;
         }
@@ -32,14 +36,17 @@ private:
     TTimer* FTimer;
 };
 
-// The real clock: one QTimer per timer; a tick is posted at low priority so that pending
-// repaints come first.
+// The real clock: one single-shot QTimer per timer, exact to the millisecond (a coarse timer
+// may fire a twentieth of its interval early) and started again as each tick is handled; a
+// tick is posted at low priority so that pending repaints come first.
 class TRealClock : public TTimerClock {
 public:
     void Start(TTimer* timer, uint32_t interval) override {
         auto& t = Receivers[timer];
         if (!t) {
             t = new TTickReceiver(timer);
+            t->Clock.setSingleShot(true);
+            t->Clock.setTimerType(Qt::PreciseTimer);
             QObject::connect(&t->Clock, &QTimer::timeout, t, [timer] { timer->TickDue(); });
         }
         t->Clock.start(static_cast<int>(std::min<uint32_t>(interval, INT32_MAX)));

@@ -8,6 +8,8 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -54,6 +56,9 @@ public:
                       std::to_string(p.y()));
             }
         }
+        // A press is the user's act: requests the window system has not answered are over.
+        if (t != QEvent::KeyPress)
+            Application->UserPressed();
         // Handlers read the outer size: the one in force now, though the frame changed
         // without a resize (a window manager's border coming or going with maximizing).
         form->SyncGeometryFromWidget();
@@ -96,9 +101,14 @@ private:
 
 
 namespace {
+// The program places its windows itself (designed places, centring), which only X11 lets a
+// client do: in a Wayland session it runs on the session's X11 server (Xwayland) unless the
+// user has chosen a platform (QT_QPA_PLATFORM).
 int gArgc = 1;
 char gArg0[] = "ZRVImmag";
-char* gArgv[] = {gArg0, nullptr};
+char gPlatformOption[] = "-platform";
+char gXcb[] = "xcb";
+char* gArgv[] = {gArg0, nullptr, nullptr, nullptr};
 
 void FatalMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& msg) {
     if (type == QtFatalMsg) {
@@ -132,17 +142,32 @@ TApplication::~TApplication() {
 bool TApplication::Initialize() {
     if (!QApplication::instance()) {
         const char* platform = std::getenv("QT_QPA_PLATFORM");
-        const bool wantsX = !platform || !*platform || std::string(platform).rfind("xcb", 0) == 0;
+        const bool chosen = platform && *platform;
         const char* display = std::getenv("DISPLAY");
+        const bool x11 = display && *display;
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if (wantsX && (!display || !*display) && (!wayland || !*wayland)) {
+        if (!chosen && !x11 && wayland && *wayland) {
+            std::fprintf(stderr, "ZRVImmag: this Wayland session offers no X11 display (DISPLAY "
+                                 "is not set). The program needs X11 to place its windows: "
+                                 "enable Xwayland in the session, or start it from an X11 "
+                                 "session.\n");
+            return false;
+        }
+        if ((!chosen || std::string(platform).rfind("xcb", 0) == 0) && !x11) {
             std::fprintf(stderr, "ZRVImmag: no display to open (DISPLAY is not set). Start it "
                                  "from a desktop session, or under xvfb-run.\n");
             return false;
         }
+        gArgc = 1;
+        if (!chosen) {
+            gArgv[1] = gPlatformOption;
+            gArgv[2] = gXcb;
+            gArgc = 3;
+        }
         qInstallMessageHandler(FatalMessageHandler);
         new QApplication(gArgc, gArgv);
         QApplication::setQuitOnLastWindowClosed(false);
+        Trace("platform " + QGuiApplication::platformName().toStdString());
     }
     if (!FActivationFilter) {
         FActivationFilter = new TActivationFilter(qApp);
@@ -150,6 +175,13 @@ bool TApplication::Initialize() {
     }
     LoadResourceCursors();
     return true;
+}
+
+void TApplication::SetIcon(const std::string& resource) {
+    const QPixmap picture(QString::fromStdString(resource));
+    if (picture.isNull())
+        throw EInvalidGraphic("Picture " + resource + " not found");
+    QApplication::setWindowIcon(QIcon(picture));
 }
 
 bool TApplication::StartUp(const std::function<void()>& steps, const std::string& moduleName) {
@@ -182,6 +214,8 @@ void TApplication::FormCreated(TForm* form) {
 
 void TApplication::FormDestroyed(TForm* form) {
     FRequested.erase(form);
+    if (FLastRequested == form)
+        FLastRequested = nullptr;
     FForms.erase(std::remove(FForms.begin(), FForms.end(), form), FForms.end());
     if (FMainForm == form)
         FMainForm = nullptr;
@@ -225,17 +259,52 @@ void TApplication::ActivateForm(TForm* form) {
 }
 
 void TApplication::WindowSystemActivated(TForm* form) {
+    Trace("focus " + form->Name());
+    // The echo of the layer's own request.
     if (FRequested.erase(form) != 0)
         return;
-    if (FModalLevel > 0)
+    // While a modal box or dialog is shown the other windows take no activation: the box
+    // comes to the front instead.
+    if (FModalLevel > 0) {
+        if (!form->Modal())
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->raise();
+                modal->activateWindow();
+            }
         return;
+    }
+    // The layer has asked for another window (giving it back as a box goes): the window
+    // manager's own choice on the way, some managers hand the focus to another window of the
+    // program first, is not the user's.
+    if (!FRequested.empty()) {
+        // The request stands: asked once more, since some managers (icewm) answer the closing
+        // of a box by focusing the window last clicked, after the program asked for another.
+        if (FLastRequested && FRequested.count(FLastRequested) && !FAskedAgain &&
+            FLastRequested->WidgetMade()) {
+            FAskedAgain = true;
+            FLastRequested->Widget()->raise();
+            FLastRequested->Widget()->activateWindow();
+        }
+        return;
+    }
     // A click into the window makes the window system activate it just before the press
     // arrives; the press enters the form itself, and plays its click out after any box the
-    // entering raised. So the window system's activation waits briefly for it (ms).
+    // entering raised. So the window system's activation waits briefly for it (ms), and
+    // enters only if the window is still the active one then and nothing was asked for since.
     QTimer::singleShot(250, qApp, [this, form] {
-        if (std::find(FForms.begin(), FForms.end(), form) != FForms.end() && FModalLevel == 0)
+        if (std::find(FForms.begin(), FForms.end(), form) != FForms.end() && FModalLevel == 0 &&
+            FRequested.empty() && form->WidgetMade() && form->Widget()->isActiveWindow())
             ActivateForm(form);
     });
+}
+
+void TApplication::ActivationRequested(TForm* form) {
+    // A window that is already the active one gets no activation back.
+    if (form->WidgetMade() && form->Widget()->isActiveWindow())
+        return;
+    FRequested.insert(form);
+    FLastRequested = form;
+    FAskedAgain = false;
 }
 
 void TApplication::HandleException(std::exception_ptr e) {

@@ -24,6 +24,9 @@ public:
 
     const std::string& Title() const { return FTitle; }
     void SetTitle(const std::string& value) { FTitle = value; }
+    // The program's picture, a built-in resource: every window carries it (task bars and
+    // window switchers show it).
+    void SetIcon(const std::string& Resource);
 
     template <class T> void CreateForm(T*& Reference) {
         T* form = new T(this);
@@ -84,7 +87,13 @@ public:
     void WindowSystemActivated(TForm* form);
     // The layer asked the window system to activate the form's window; the activation that
     // comes back is its echo, not the user's.
-    void ActivationRequested(TForm* form) { FRequested.insert(form); }
+    void ActivationRequested(TForm* form);
+    // A press reached a form: activations the layer asked for and the window system never
+    // answered (the manager refused them) are forgotten.
+    void UserPressed() {
+        FRequested.clear();
+        FLastRequested = nullptr;
+    }
     void FormDestroyed(TForm* form);
 
 private:
@@ -96,6 +105,8 @@ private:
     bool FRunning = false;
     class QObject* FActivationFilter = nullptr;
     std::set<TForm*> FRequested;
+    TForm* FLastRequested = nullptr;
+    bool FAskedAgain = false;
     int FModalLevel = 0;
     int FModalRuns = 0;
     std::vector<TForm*> FForms;

@@ -14,7 +14,13 @@
 
 namespace {
 
-bool Framed(const QWidget* w) { return w->frameGeometry().size() != w->size(); }
+// Whether the window manager has framed the window, as Qt knows it: a frame around the client
+// area. A frame smaller than the client area is one the manager has not finished making (kwin
+// reports a 1 x 1 frame for a moment) and is no frame to centre by.
+bool Framed(const QWidget* w) {
+    const QSize frame = w->frameGeometry().size();
+    return frame != w->size() && frame.width() >= w->width() && frame.height() >= w->height();
+}
 
 // Where a window of this outer size has its frame's top-left corner when centred on the
 // primary screen (recorded in the trace); false without a screen.
@@ -33,10 +39,10 @@ bool CentredPosition(const QWidget* w, const QSize& outer, QPoint& at) {
     return true;
 }
 
-// Centres by the frame Qt knows (none before the window is framed).
+// Centres by the frame Qt knows (the client area alone before the window is framed).
 void MoveToCentre(QWidget* w) {
     QPoint at;
-    if (CentredPosition(w, w->frameGeometry().size(), at))
+    if (CentredPosition(w, Framed(w) ? w->frameGeometry().size() : w->size(), at))
         w->move(at);
 }
 

@@ -175,9 +175,14 @@ void TForm::ApplyWindowFlags() {
     Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (FBorderIcons & biSystemMenu)
         f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (FBorderStyle == TBorderStyle::bsDialog) {
-        f |= Qt::Dialog;
-    } else {
+    // A dialog frame is a size and a set of buttons, not a kind of window: a form shown on its
+    // own is a normal top-level window (the chooser is the program's main window, and window
+    // managers keep a group's dialog windows above all its others). A form becomes a dialog
+    // window of the window it belongs to only while it is shown modally.
+    if (FModal) {
+        f = (f & ~Qt::WindowType_Mask) | Qt::Dialog;
+    }
+    if (FBorderStyle != TBorderStyle::bsDialog) {
         if (FBorderIcons & biMinimize)
             f |= Qt::WindowMinimizeButtonHint;
         if (FBorderIcons & biMaximize)
@@ -300,7 +305,14 @@ void TForm::ApplyNormalBounds() {
 void TForm::SyncGeometryFromWidget() {
     if (!FWidget)
         return;
-    const QRect outer = WindowOuterGeometry(FWidget);
+    QRect outer = WindowOuterGeometry(FWidget);
+    // A maximized window covers the work area, frame included: its outer size is read from
+    // there. Its own geometry and frame pass through other sizes while the window manager
+    // maximizes and frames it (just after it was shown, say), at moments that vary.
+    if (FWidget->isVisible() && (FWidget->windowState() & Qt::WindowMaximized) &&
+        !(FWidget->windowState() & Qt::WindowMinimized))
+        if (const QScreen* screen = FWidget->screen())
+            outer = screen->availableGeometry();
     // Each change while a restore settles puts its check off until the changes stop (ms).
     if (FRestoring)
         CheckRestoreAfter(50);
@@ -497,8 +509,11 @@ TModalResult TForm::ShowModal() {
         throw EInvalidOperation("Cannot make a visible window modal");
     TForm* previous = Application->ActiveForm();
     QWidget* w = Widget();
-    w->setWindowModality(Qt::ApplicationModal);
     FModal = true;
+    ApplyWindowFlags();
+    w->setWindowModality(Qt::ApplicationModal);
+    if (previous && previous != this && previous->WidgetMade())
+        SetTransientOwner(w, previous->Widget());
     FModalResult = mrNone;
     Application->EnterModal();
     SetVisible(true);
@@ -522,12 +537,11 @@ TModalResult TForm::ShowModal() {
     FVisible = false;
     w->setWindowModality(Qt::NonModal);
     FModal = false;
+    ApplyWindowFlags();
     Application->LeaveModal();
     Application->RestoreActiveForm(previous);
-    if (previous && previous->WidgetMade()) {
-        Application->ActivationRequested(previous);
-        previous->Widget()->activateWindow();
-    }
+    if (previous && previous->WidgetMade() && previous->Widget()->isVisible())
+        previous->BringToFront();
     return result;
 }
 

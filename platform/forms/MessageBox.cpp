@@ -6,6 +6,7 @@
 #include "platform/forms/QtBridge.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/Trace.h"
+#include "platform/forms/WindowFrame.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -43,6 +44,9 @@ void MessageBox(const std::string& Text, const std::string& Caption, TMsgBoxIcon
                                       QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
     box.adjustSize();
+    // A box belongs to the window it was opened from, and stays above that one.
+    if (previous && previous->WidgetMade())
+        SetTransientOwner(&box, previous->Widget());
     CentreOnScreen(&box);
     if (Application)
         Application->EnterModal();
@@ -67,9 +71,7 @@ void MessageBox(const std::string& Text, const std::string& Caption, TMsgBoxIcon
         Application->LeaveModal();
         Application->RestoreActiveForm(previous);
     }
-    if (previous && previous->WidgetMade()) {
-        if (Application)
-            Application->ActivationRequested(previous);
-        previous->Widget()->activateWindow();
-    }
+    // The window it was opened from is in front and active again.
+    if (previous && previous->WidgetMade() && previous->Widget()->isVisible())
+        previous->BringToFront();
 }

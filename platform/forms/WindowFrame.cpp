@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -123,4 +124,11 @@ void WatchWindowFrames() {
         watcher = nullptr;
         watched = nullptr;
     });
+}
+
+void SetTransientOwner(QWidget* topLevel, QWidget* owner) {
+    topLevel->winId();
+    QWidget* ownerWindow = owner->window();
+    if (QWindow* w = topLevel->windowHandle())
+        w->setTransientParent(ownerWindow->isVisible() ? ownerWindow->windowHandle() : nullptr);
 }

@@ -23,3 +23,8 @@ QRect WindowOuterGeometry(const QWidget* TopLevel);
 // window under it (a border coming or going with maximizing), so their outer size follows.
 // Installed once per Qt application; does nothing off X11.
 void WatchWindowFrames();
+
+// Makes a top-level window belong to another one for the window manager (X11
+// WM_TRANSIENT_FOR): a modal box or dialog is kept above the window it was opened from, and
+// no other.
+void SetTransientOwner(QWidget* TopLevel, QWidget* Owner);

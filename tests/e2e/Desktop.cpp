@@ -55,15 +55,15 @@ std::string TDesktopTest::Folder(const std::string& name, const std::vector<std:
     return path;
 }
 
-void TDesktopTest::Launch(const std::string& folder) {
+void TDesktopTest::Launch(const std::string& folder, const std::vector<std::string>& environment) {
     const char* path = std::getenv("PATH");
-    Program = TChild(TSpawn{{PICTAVO_PROGRAM},
-                            {"DISPLAY=" + X->DisplayName(), "QT_QPA_PLATFORM=xcb",
-                             "WAYLAND_DISPLAY=", "PICTAVO_TRACE=" + FWorkDir + "/trace",
-                             "HOME=" + FWorkDir,
-                             "PATH=" + FWorkDir + "/bin:" + (path ? path : "/usr/bin:/bin")},
-                            folder,
-                            FWorkDir + "/program.log"});
+    std::vector<std::string> env{"DISPLAY=" + X->DisplayName(), "QT_QPA_PLATFORM=xcb",
+                                 "WAYLAND_DISPLAY=", "PICTAVO_TRACE=" + FWorkDir + "/trace",
+                                 "HOME=" + FWorkDir,
+                                 "PATH=" + FWorkDir + "/bin:" + (path ? path : "/usr/bin:/bin")};
+    env.insert(env.end(), X->SessionEnvironment().begin(), X->SessionEnvironment().end());
+    env.insert(env.end(), environment.begin(), environment.end());
+    Program = TChild(TSpawn{{PICTAVO_PROGRAM}, env, folder, FWorkDir + "/program.log"});
     ASSERT_FALSE(WaitLine("shown FormApri", 0, 60).empty())
         << "the chooser never showed; the program: " << Program.Describe();
     const Window chooser = FormWindow("FormApri");

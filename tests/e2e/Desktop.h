@@ -26,8 +26,9 @@ protected:
     // its full path.
     std::string Folder(const std::string& Name, const std::vector<std::string>& Pictures,
                        const std::string& Fixture = "baseline-420.jpg");
-    // Starts the program in a folder and waits for the chooser on screen.
-    void Launch(const std::string& FolderPath);
+    // Starts the program in a folder and waits for the chooser on screen; Environment is set
+    // over the program's usual one ("NAME=" unsets).
+    void Launch(const std::string& FolderPath, const std::vector<std::string>& Environment = {});
 
     // The trace so far; lines from a mark on; the first one from a mark that starts with a
     // prefix, waited for (empty when it never came).

@@ -4,11 +4,18 @@
 
 #include "Desktop.h"
 
+#include <algorithm>
+
 namespace {
 
-class WalkTest : public TDesktopTest {};
+// Under openbox, and in GNOME's Wayland session (mutter with Xwayland), where Qt's Wayland
+// plugin is installed and the program must still run on X11.
+class WalkTest : public TDesktopTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string Manager() const override { return GetParam(); }
+};
 
-TEST_F(WalkTest, ChooserViewerSlideshowAboutAndAMailLink) {
+TEST_P(WalkTest, ChooserViewerSlideshowAboutAndAMailLink) {
     size_t mark = Mark();
     Launch(Folder("pics", {"a.jpg", "b.jpg", "c.jpg"}));
     ClickControl("FormApri", "BtnApri");
@@ -63,5 +70,12 @@ TEST_F(WalkTest, ChooserViewerSlideshowAboutAndAMailLink) {
     ClickControl("FormApri", "BitBtn2");
     EXPECT_EQ(Program.Wait(30), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, WalkTest, ::testing::Values("openbox", "mutter-wayland"),
+                         [](const auto& session) {
+                             std::string name = session.param;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -38,34 +40,110 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 } // namespace
 
+namespace {
+// How each manager is started on a display of its own.
+std::vector<std::string> ManagerCommand(const std::string& manager) {
+    if (manager == "mutter")
+        return {"mutter", "--replace", "--x11", "--sm-disable"};
+    if (manager == "kwin_x11")
+        return {"kwin_x11", "--replace"};
+    if (manager == "xfwm4")
+        return {"xfwm4", "--replace", "--compositor=off", "--sm-client-disable"};
+    return {manager};
+}
+} // namespace
+
 TXDesktop::TXDesktop(const std::string& manager, const std::string& workDir) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        throw std::runtime_error("pipe failed");
-    FServer = TChild(TSpawn{{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                             "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-                            {},
-                            "",
-                            workDir + "/xvfb.log",
-                            fds[1]});
-    close(fds[1]);
-    try {
-        FDisplayNumber = ReadDisplayNumber(fds[0], 60);
-    } catch (...) {
-        close(fds[0]);
-        throw;
-    }
-    close(fds[0]);
-    XSetErrorHandler(IgnoreXError);
-    FDpy = XOpenDisplay(DisplayName().c_str());
-    if (!FDpy)
-        throw std::runtime_error("cannot open " + DisplayName());
-    FManager = TChild(TSpawn{{manager},
-                             {"DISPLAY=" + DisplayName(), "HOME=" + workDir,
-                              "XDG_CONFIG_HOME=" + workDir + "/config",
-                              "XDG_CACHE_HOME=" + workDir + "/cache"},
+    const std::string runtime = workDir + "/runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    // A session bus of the case's own: the desktops' managers talk to their settings
+    // services over it. The services it starts get its environment (the display).
+    const std::string bus = workDir + "/bus";
+    const std::string address = "unix:path=" + bus;
+    auto startBus = [&](const std::string& display) {
+        FBus = TChild(TSpawn{{"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                              "--address=" + address},
+                             {"HOME=" + workDir, "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb",
+                              "WAYLAND_DISPLAY=", "NO_AT_BRIDGE=1", "GTK_A11Y=none",
+                              "XDG_RUNTIME_DIR=" + runtime},
                              workDir,
-                             workDir + "/" + manager + ".log"});
+                             workDir + "/dbus.log"});
+        if (!WaitUntil([&] { return access(bus.c_str(), F_OK) == 0; }, 60))
+            throw std::runtime_error("the session bus did not start");
+    };
+    const std::vector<std::string> managerEnvironment{
+        "HOME=" + workDir, "XDG_CONFIG_HOME=" + workDir + "/config",
+        "XDG_CACHE_HOME=" + workDir + "/cache", "XDG_RUNTIME_DIR=" + runtime,
+        "DBUS_SESSION_BUS_ADDRESS=" + address,
+        // kwin and its helpers are Qt programs: on this display, without compositing (Xvfb
+        // has no GL worth it); no accessibility bus (starting one costs each case seconds).
+        "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=", "KWIN_COMPOSE=N", "NO_AT_BRIDGE=1",
+        "GTK_A11Y=none"};
+
+    if (manager == "mutter-wayland") {
+        // GNOME's Wayland session: mutter as the Wayland server of a virtual monitor, with
+        // Xwayland for X11 clients; the X display and its authority file are mutter's.
+        startBus("");
+        auto env = managerEnvironment;
+        env.emplace_back("DISPLAY=");
+        FManager = TChild(TSpawn{{"mutter", "--headless", "--wayland", "--virtual-monitor",
+                                  "1280x1024", "--sm-disable"},
+                                 env, workDir, workDir + "/mutter.log"});
+        std::string authority;
+        const bool up = WaitUntil(
+            [&] {
+                std::ifstream log(workDir + "/mutter.log");
+                for (std::string l; std::getline(log, l);) {
+                    const auto at = l.find("Using public X11 display :");
+                    if (at != std::string::npos)
+                        FDisplayNumber = std::stoi(l.substr(at + 26));
+                }
+                for (const auto& e : std::filesystem::directory_iterator(runtime))
+                    if (e.path().filename().string().rfind(".mutter-Xwaylandauth.", 0) == 0)
+                        authority = e.path().string();
+                return FDisplayNumber >= 0 && !authority.empty() &&
+                       std::filesystem::exists(runtime + "/wayland-0");
+            },
+            60);
+        if (!up)
+            throw std::runtime_error("mutter's Wayland session did not start");
+        FSession = {"QT_QPA_PLATFORM=", "XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0",
+                    "XDG_RUNTIME_DIR=" + runtime, "XAUTHORITY=" + authority};
+        setenv("XAUTHORITY", authority.c_str(), 1);
+        XSetErrorHandler(IgnoreXError);
+        FDpy = XOpenDisplay(DisplayName().c_str());
+        unsetenv("XAUTHORITY");
+        if (!FDpy)
+            throw std::runtime_error("cannot open Xwayland's " + DisplayName());
+    } else {
+        int fds[2];
+        if (pipe(fds) != 0)
+            throw std::runtime_error("pipe failed");
+        FServer = TChild(TSpawn{{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                                {},
+                                "",
+                                workDir + "/xvfb.log",
+                                fds[1]});
+        close(fds[1]);
+        try {
+            FDisplayNumber = ReadDisplayNumber(fds[0], 60);
+        } catch (...) {
+            close(fds[0]);
+            throw;
+        }
+        close(fds[0]);
+        XSetErrorHandler(IgnoreXError);
+        FDpy = XOpenDisplay(DisplayName().c_str());
+        if (!FDpy)
+            throw std::runtime_error("cannot open " + DisplayName());
+        startBus(DisplayName());
+        auto env = managerEnvironment;
+        env.emplace_back("DISPLAY=" + DisplayName());
+        FManager = TChild(TSpawn{ManagerCommand(manager), env, workDir,
+                                 workDir + "/" + manager + ".log"});
+    }
     // The manager has taken the screen once it names itself on the root window.
     const Atom check = A("_NET_SUPPORTING_WM_CHECK");
     const bool up = WaitUntil(
@@ -100,6 +178,7 @@ TXDesktop::~TXDesktop() {
     if (FDpy)
         XCloseDisplay(FDpy);
     FManager.Stop();
+    FBus.Stop();
     FServer.Stop();
 }
 
@@ -150,6 +229,29 @@ std::vector<std::string> TXDesktop::AtomList(Window w, const char* property) {
         XFree(data);
     }
     return names;
+}
+
+Window TXDesktop::TransientFor(Window w) {
+    Window owner = 0;
+    if (!XGetTransientForHint(FDpy, w, &owner))
+        return 0;
+    return owner;
+}
+
+std::vector<long> TXDesktop::Cardinals(Window w, const char* property) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(FDpy, w, A(property), 0, 1 << 20, False, XA_CARDINAL, &type, &format,
+                           &n, &after, &data) == Success &&
+        data) {
+        const auto* v = reinterpret_cast<long*>(data);
+        values.assign(v, v + n);
+        XFree(data);
+    }
+    return values;
 }
 
 bool TXDesktop::HasState(Window w, const char* state) {

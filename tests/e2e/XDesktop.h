@@ -27,14 +27,19 @@ struct TExtents {
 
 class TXDesktop {
 public:
-    // Starts Xvfb on a free display and the window manager (an executable name: "openbox",
-    // "icewm") on it, and waits until the manager has taken the screen.
+    // Starts a session bus of its own, Xvfb on a free display and the window manager
+    // ("openbox", "icewm", "xfwm4", "mutter", "kwin_x11") on it, or mutter's headless Wayland
+    // session with its Xwayland ("mutter-wayland"), and waits until the manager has taken the
+    // screen.
     explicit TXDesktop(const std::string& WindowManager, const std::string& WorkDir);
     ~TXDesktop();
     TXDesktop(const TXDesktop&) = delete;
     TXDesktop& operator=(const TXDesktop&) = delete;
 
     std::string DisplayName() const { return ":" + std::to_string(FDisplayNumber); }
+    // What a program started in this session has in its environment besides DISPLAY
+    // ("NAME=value", "NAME=" unsets): empty for an X11 session.
+    const std::vector<std::string>& SessionEnvironment() const { return FSession; }
     Display* Dpy() const { return FDpy; }
     int ScreenWidth() const;
     int ScreenHeight() const;
@@ -44,6 +49,9 @@ public:
     std::string Title(Window w);
     std::vector<std::string> AtomList(Window w, const char* Property);
     bool HasState(Window w, const char* State);
+    // The window a window belongs to (WM_TRANSIENT_FOR), 0 for none; a property's cardinals.
+    Window TransientFor(Window w);
+    std::vector<long> Cardinals(Window w, const char* Property);
     bool Iconic(Window w);
     Window ActiveWindow();
     // Whether the frame of one window is stacked above that of another.
@@ -79,6 +87,8 @@ private:
     unsigned long A(const char* name);
     int FDisplayNumber = -1;
     TChild FServer;
+    TChild FBus;
     TChild FManager;
+    std::vector<std::string> FSession;
     Display* FDpy = nullptr;
 };

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+#include <thread>
+
 namespace {
 
 struct TimerFixture : ::testing::Test {
@@ -76,6 +82,37 @@ TEST_F(TimerFixture, TickWhileItsOwnMessageBoxIsOpenIsDroppedNotPiledUp) {
     h.Advance(1000);
     EXPECT_EQ(ticks.size(), 2u);
     EXPECT_EQ(h.Boxes.size(), 2u);
+}
+
+// On the real clock no tick comes early: the first a whole interval after enabling, each next
+// one a whole interval after the one before, also when a tick's handling took long (a big
+// picture) and the timer's own time for the next one has already passed.
+TEST(RealClockTimer, NoTickComesBeforeAWholeInterval) {
+    THarness h;
+    UseManualClock(nullptr);
+    auto* timer = new TTimer(&h.App());
+    timer->SetEnabled(false);
+    timer->SetInterval(100);
+    std::vector<double> at;
+    QElapsedTimer clock;
+    timer->OnTimer = [&](TObject*) {
+        at.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        if (at.size() == 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        if (at.size() == 8)
+            timer->SetEnabled(false);
+    };
+    clock.start();
+    timer->SetEnabled(true);
+    QElapsedTimer guard;
+    guard.start();
+    while (timer->Enabled() && guard.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    UseManualClock(&h.Clock());
+    ASSERT_EQ(at.size(), 8u);
+    EXPECT_GE(at[0], 100.0);
+    for (size_t i = 1; i < at.size(); ++i)
+        EXPECT_GE(at[i] - at[i - 1], 100.0) << "tick " << i + 1;
 }
 
 } // namespace
