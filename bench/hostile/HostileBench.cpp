@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Time and peak memory of hostile files and of the big real pictures next to them. Run one
-// case per process, so that the peak belongs to it:
+// Time and peak memory of hostile files and of the big real pictures next to them, and of
+// the largest pictures the size guard admits. Run one case per process, so that the peak
+// belongs to it:
 //   build/bench/bench_hostile --benchmark_filter='^Bomb/30000$'
 // peak_MiB is the process's peak resident size (getrusage) when the case ends.
 
@@ -11,10 +12,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <jpeglib.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -81,6 +85,139 @@ BENCHMARK(RealPicture)
     ->Args({6000, 4000, 0, 100})
     ->Args({8000, 8000, 1, 100})
     ->Args({6000, 4000, 0, 10})
+    ->Unit(benchmark::kMillisecond);
+
+// The file with Count bytes put in before its end-of-image marker (Before) or after it:
+// zeros, or random bytes other than 0xFF, which libjpeg takes as entropy-coded data.
+std::vector<uint8_t> Padded(std::vector<uint8_t> bytes, size_t count, bool before, bool random) {
+    std::vector<uint8_t> fill(count, 0);
+    if (random) {
+        std::mt19937 generate(7);
+        for (uint8_t& b : fill)
+            b = uint8_t(generate() % 255);
+    }
+    bytes.insert(before ? bytes.end() - 2 : bytes.end(), fill.begin(), fill.end());
+    return bytes;
+}
+
+// A flat picture coded arithmetically, made at 64 x 64 and given Width x Height in its frame
+// header: its data is the same few bytes at any size, so it is complete at that size.
+std::vector<uint8_t> ArithmeticFlat(int width, int height, int components, bool progressive) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr error{};
+    c.err = jpeg_std_error(&error);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = c.image_height = 64;
+    c.input_components = components;
+    c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&c);
+    c.arith_code = TRUE;
+    // Full colour resolution: the most blocks for the pixels.
+    for (int i = 0; i < c.num_components; ++i)
+        c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+    if (progressive)
+        jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(size_t(64 * components), 150);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<uint8_t> bytes(out, out + size);
+    std::free(out);
+    jpeg_destroy_compress(&c);
+    return WithFrameSize(bytes, width, height);
+}
+
+// The side of the largest square picture within the bitmap bound (1 GiB as a true-colour
+// bitmap at full size): 18918 x 18918.
+constexpr int BoundSide = 18918;
+
+// Refused by the bitmap bound, though the data carries every block (Huffman-coded, padded with
+// zeros before the end marker to one byte for every eight blocks).
+void OverTheBitmapBound(benchmark::State& state) {
+    const int side = int(state.range(0));
+    const uint64_t blocks = uint64_t((side + 15) / 16) * ((side + 15) / 16) * 6;
+    const std::vector<uint8_t> small = MakePhotoJpeg(64, 64, Photo, false);
+    const std::string path = WriteFile(
+        "pictavo-over.jpg", Padded(WithFrameSize(small, side, side), blocks / 8, true, false));
+    Show(state, path);
+    std::filesystem::remove(path);
+}
+BENCHMARK(OverTheBitmapBound)
+    ->ArgName("side")
+    ->Arg(BoundSide + 1)
+    ->Arg(36000)
+    ->Arg(65500)
+    ->Unit(benchmark::kMillisecond);
+
+// Header bombs with bytes that do not count: zeros after the end marker (a Huffman-coded
+// 11000 x 11000 header with 2 MB after its end; the arithmetic-coded 24000 x 24000 one with
+// 1.1 MB) and an arithmetic-coded flat picture cut before its end marker.
+void DataThatDoesNotCount(benchmark::State& state) {
+    std::vector<uint8_t> bytes;
+    switch (state.range(0)) {
+    case 0:
+        bytes = Padded(WithFrameSize(MakePhotoJpeg(64, 64, Photo, false), 11000, 11000), 2 << 20,
+                       false, false);
+        break;
+    case 1:
+        bytes = Padded(ArithmeticFlat(24000, 24000, 1, false), 1100000, false, false);
+        break;
+    default:
+        bytes = ArithmeticFlat(16384, 16384, 3, false);
+        bytes.resize(bytes.size() - 2);
+        break;
+    }
+    const std::string path = WriteFile("pictavo-uncounted.jpg", bytes);
+    Show(state, path);
+    std::filesystem::remove(path);
+}
+BENCHMARK(DataThatDoesNotCount)
+    ->ArgName("case") // 0: Huffman, zeros after the end; 1: arithmetic, the same; 2: cut
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond);
+
+// The largest admitted pictures: flat Huffman-coded ones at 16384 x 16384 and at the bound.
+void LargestFlat(benchmark::State& state) {
+    const int side = int(state.range(0));
+    const std::string path = WriteFile("pictavo-flat.jpg", MakePhotoJpeg(side, side, Flat, false));
+    Show(state, path);
+    std::filesystem::remove(path);
+}
+BENCHMARK(LargestFlat)
+    ->ArgName("side")
+    ->Arg(16384)
+    ->Arg(BoundSide)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Arithmetic-coded files at the bound, which any complete one is admitted up to: flat (gray,
+// which is dithered to a palette; colour at full colour resolution, sequential and
+// progressive) and 1 MB of random data, which libjpeg decodes into busy blocks.
+void ArithmeticAtTheBound(benchmark::State& state) {
+    const int components = int(state.range(0));
+    const bool progressive = state.range(1) != 0;
+    std::vector<uint8_t> bytes = ArithmeticFlat(BoundSide, BoundSide, components, progressive);
+    if (state.range(2))
+        bytes = Padded(bytes, 1 << 20, true, true);
+    const std::string path = WriteFile("pictavo-arithmetic.jpg", bytes);
+    Show(state, path);
+    std::filesystem::remove(path);
+}
+BENCHMARK(ArithmeticAtTheBound)
+    ->ArgNames({"components", "progressive", "random"})
+    ->Args({1, 0, 0})
+    ->Args({3, 0, 0})
+    ->Args({3, 1, 0})
+    ->Args({1, 0, 1})
+    ->Args({3, 0, 1})
+    ->Args({3, 1, 1})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // A 2 GiB file named x.jpg that is not a JPEG (sparse: it costs no disk).
