@@ -287,9 +287,9 @@ uint64_t TJPEGPrefetcher::Helped() const {
 
 void TJPEGPrefetcher::WorkerLoop() {
     std::unique_lock lock(FLock);
-    // Prepares a job; the one held before it is freed first, outside the lock.
-    auto run = [&](const std::shared_ptr<TJob>& held, std::shared_ptr<TJob> before) {
-        const std::shared_ptr<TJob> job = held; // FJob may be replaced while unlocked
+    // Prepares a job (a local: FJob may be replaced while unlocked); the one held before it
+    // is freed first, outside the lock.
+    auto run = [&](const std::shared_ptr<TJob>& job, std::shared_ptr<TJob> before) {
         job->Claimed = true;
         FBusy = true;
         FDone.notify_all();
@@ -308,7 +308,8 @@ void TJPEGPrefetcher::WorkerLoop() {
                    (!FDecoding && (!FDiscarded.empty() || (FRequest && !FGated)));
         });
         if (FJob && !FJob->Claimed && !FStop) {
-            run(FJob, nullptr);
+            const std::shared_ptr<TJob> job = FJob;
+            run(job, nullptr);
             continue;
         }
         if (!FDiscarded.empty() && (!FDecoding || FStop)) {

@@ -18,9 +18,9 @@
 #include "platform/graphics/Canvas.h"
 #include "viewer/FImagini.h"
 
-#include <QCoreApplication>
-#include <QWidget>
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace {
 
@@ -61,7 +61,7 @@ struct TBare {
 std::string List(const char* Name, const std::vector<double>& Ms) {
     std::string text = std::string(Name) + ":";
     for (const double v : Ms)
-        text += " " + std::to_string(int(v + 0.5));
+        text += " " + std::to_string(std::lround(v));
     return text + " ";
 }
 

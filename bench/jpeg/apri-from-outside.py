@@ -63,7 +63,11 @@ Z_PIXMAP = 2
 
 class Screen:
     def __init__(self, name):
-        self.d = x11.XOpenDisplay(name.encode())
+        for _ in range(50):  # the server may still be starting
+            self.d = x11.XOpenDisplay(name.encode())
+            if self.d:
+                break
+            time.sleep(0.1)
         if not self.d:
             raise SystemExit("cannot open display " + name)
         self.root = x11.XDefaultRootWindow(self.d)
@@ -101,13 +105,17 @@ class Screen:
     def settle(self, since, quiet=1.0, limit=30.0):
         """Polls the probes from `since` until they stay unchanged for `quiet` seconds.
         Returns the seconds from `since` to the first sample of the values they keep, and how
-        many times they changed."""
+        many pictures came (changes of the first probe; the four photographs differ there)."""
         value, changed_at, changes = self.probe(), since, 0
         while True:
             now = time.perf_counter()
             v = self.probe()
             if v != value:
-                value, changed_at, changes = v, now, changes + 1
+                if os.environ.get("SHOW_CHANGES"):
+                    print(f"  {(now - since) * 1000:.0f} ms: " + " ".join(f"{x:06x}" for x in v))
+                # A picture is drawn in bands: the first probe alone counts the pictures.
+                changes += v[0] != value[0]
+                value, changed_at = v, now
             if now - changed_at >= quiet or now - since > limit:
                 return changed_at - since, changes
 
@@ -133,12 +141,17 @@ def main():
     for i, p in enumerate(PHOTOS):
         os.link(p, os.path.join(folder, f"{i:04d}.jpg"))
     trace = os.path.join(work, "trace")
-    r, w = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1920x1080x24",
-                             "-nolisten", "tcp"], pass_fds=(w,), stderr=subprocess.DEVNULL)
-    os.close(w)
-    display = ":" + os.read(r, 16).decode().strip()
-    os.close(r)
+    # A display number of its own, well away from those other runs pick first.
+    number = 200 + os.getpid() % 500
+    while os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+        number += 1
+    display = f":{number}"
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                            stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            break
+        time.sleep(0.05)
     env = dict(os.environ, DISPLAY=display)
     wm = subprocess.Popen(["openbox"], env=env, stderr=subprocess.DEVNULL)
     program = None
@@ -198,7 +211,8 @@ def main():
         print("steps per second:  " + " ".join(f"{x:.2f}" for x in steps))
         print(f"median djpeg {b * 1000:.0f} ms; Apri idle {statistics.median(idle) / b:.2f} x, "
               f"at once {statistics.median(at_once) / b:.2f} x; rapid steps "
-              f"{statistics.median(steps):.2f} per s")
+              f"{statistics.median(steps):.2f} per s, {statistics.median(steps) * b:.2f} per "
+              f"djpeg's time")
     finally:
         for p in (program, wm, xvfb):
             if p and p.poll() is None:
