@@ -190,6 +190,8 @@ TEST_P(ManagerTest, AModalBoxHoldsTheOtherWindows) {
     EXPECT_TRUE(WaitUntil([&] {
         return X->ActiveWindow() == about && X->StackedAbove(about, viewer);
     })) << "the about box is not in front: active " << X->ActiveWindow();
+    // The manager has let go of the pointer it took for the title-bar click.
+    EXPECT_TRUE(WaitUntil([&] { return X->PointerFree(); }));
     ClickControl("AboutBox", "OKButton");
     ASSERT_TRUE(WaitUntil([&] { return !X->Viewable(about); }));
     ExpectInFront(chooser, viewer, "after the about box");

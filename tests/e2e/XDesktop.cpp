@@ -392,6 +392,15 @@ void TXDesktop::Key(const char* keysym) {
     XSync(FDpy, False);
 }
 
+bool TXDesktop::PointerFree() {
+    const int r = XGrabPointer(FDpy, DefaultRootWindow(FDpy), False, ButtonPressMask,
+                               GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
+    if (r == GrabSuccess)
+        XUngrabPointer(FDpy, CurrentTime);
+    XSync(FDpy, False);
+    return r == GrabSuccess;
+}
+
 namespace {
 void SendToRoot(Display* dpy, Window w, Atom type, long l0, long l1, long l2, long l3) {
     XEvent e;

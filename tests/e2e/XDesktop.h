@@ -70,6 +70,9 @@ public:
     void Click(int X, int Y, unsigned Button = 1);
     void DoubleClick(int X, int Y);
     void Key(const char* KeySym);
+    // Whether no client holds the pointer (a window manager deciding whether a press on a
+    // title bar starts a move holds it until the release has been seen).
+    bool PointerFree();
 
     // Window-manager requests, as a pager or taskbar sends them.
     void SetMaximized(Window w, bool On);
