@@ -12,7 +12,6 @@
 #include "viewer/FImagini.h"
 
 #include <string>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -210,6 +209,7 @@ TEST_F(Listing, FoldersPastTheSystemsPathLengthStartBrowseAndShow) {
         folder += "\\" + names.back();
     }
     ASSERT_GT(folder.size(), 4096u + 200u);
+    const TEmptiedAtEnd cleanUp(Native("c/foto"));
     const int at = MakeFolderChain(Native("c/foto"), names);
     ASSERT_GE(at, 0);
     ASSERT_EQ(mkdirat(at, "sotto", 0755), 0);
@@ -241,12 +241,6 @@ TEST_F(Listing, FoldersPastTheSystemsPathLengthStartBrowseAndShow) {
     EXPECT_TRUE(H->BoxTexts().empty());
     EXPECT_EQ(LoadedJpeg->Width(), 8);
     EXPECT_EQ(FormImages->LInfo->Caption(), "File n. 1 - Nome File : a.jpg");
-
-    // The windows go before the folders, which are removed by names.
-    H.reset();
-    const int base = open(Native("c/foto").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    EXPECT_TRUE(RemoveInside(base));
-    close(base);
 }
 
 TEST_F(Listing, ADriveWithoutAMediumKeepsTheChoiceAndNothingElse) {

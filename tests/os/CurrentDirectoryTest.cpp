@@ -171,6 +171,7 @@ TEST_F(CurrentDirectory, PathsPastTheSystemsLimitAreEnteredNotCutShort) {
         deepest += "\\" + names.back();
     }
     ASSERT_GT(deepest.size(), 4096u + 200u);
+    const TEmptiedAtEnd cleanUp(Native("c"));
     const int at = MakeFolderChain(Native("c"), names);
     ASSERT_GE(at, 0);
     ASSERT_TRUE(WriteFileAt(at, "uno.jpg", "deep"));
@@ -198,14 +199,6 @@ TEST_F(CurrentDirectory, PathsPastTheSystemsLimitAreEnteredNotCutShort) {
     EXPECT_EQ(FFs->FindFirst(deepest + "\\*", search, found), oeNameTooLong);
     EXPECT_EQ(FFs->CurrentDirectory(), "C:\\");
     ExpectProcessAt("c");
-
-    const int c = open(Native("c").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(c, 0);
-    const int first = openat(c, names[0].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    EXPECT_TRUE(RemoveInside(first));
-    close(first);
-    EXPECT_EQ(unlinkat(c, names[0].c_str(), AT_REMOVEDIR), 0);
-    close(c);
 }
 
 TEST_F(CurrentDirectory, NamesThatAreNotUtf8EnterAndOpen) {

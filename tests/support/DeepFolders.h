@@ -61,3 +61,22 @@ inline bool RemoveInside(int dir) {
     }
     return removed;
 }
+
+// Empties the folder when it goes out of scope, whatever a test's outcome: the tests' own
+// clean-up goes by full paths, which fail past the limit.
+class TEmptiedAtEnd {
+  public:
+    explicit TEmptiedAtEnd(std::string folder) : FFolder(std::move(folder)) {}
+    ~TEmptiedAtEnd() {
+        const int dir = open(FFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            RemoveInside(dir);
+            close(dir);
+        }
+    }
+    TEmptiedAtEnd(const TEmptiedAtEnd&) = delete;
+    TEmptiedAtEnd& operator=(const TEmptiedAtEnd&) = delete;
+
+  private:
+    std::string FFolder;
+};
