@@ -153,29 +153,19 @@ std::unique_ptr<TBitmap> TJPEGPrefetcher::Take(const uint8_t* Data, size_t Size,
     std::unique_lock lock(FLock);
     // A request the worker is about to start on is waited for: only to be compared.
     FDone.wait(lock, [&] { return FJob || !FRequest || FGated || FStop; });
-    // Until Release the worker starts nothing new, so that taking what it prepared costs no
-    // more than the handing over.
+    // Until Release the worker starts nothing new and frees nothing, so that a decode here
+    // has the memory system to itself.
     FDecoding = true;
     const std::shared_ptr<TJob> job = FJob;
-    // Nothing to take: the decode happens here, and the worker may start on the next picture
-    // beside it, on the other core.
-    auto none = [&]() -> std::unique_ptr<TBitmap> {
-        FDecoding = false;
-        FGated = false;
-        FWake.notify_one();
-        return nullptr;
-    };
     if (!Data || !job)
-        return none();
+        return nullptr;
     // Not the picture asked for: dropped without waiting for anything.
     std::shared_ptr<TJob> helped;
     auto reject = [&]() -> std::unique_ptr<TBitmap> {
         DiscardLocked(job);
-        if (helped) {
+        if (helped)
             FJob = std::move(helped);
-            return nullptr;
-        }
-        return none();
+        return nullptr;
     };
     if (!(job->Asked.Options == Options))
         return reject();

@@ -13,9 +13,8 @@
 // libjpeg's whole-image buffer, added to the shown picture's bytes and bitmap, would pass
 // twice the graphics memory limit (the most that showing two pictures may take).
 //
-// Both cores: a first decode that finds nothing prepared lets the worker start on the next
-// picture beside it; a first decode that waits for the worker to finish its very picture
-// prepares the next picture itself meanwhile, on its own thread, instead of idling.
+// Both cores: a first decode that waits for the worker to finish its very picture prepares
+// the next picture itself meanwhile, on its own thread, instead of idling.
 
 #include "jpegview/JPEGGlue.h"
 #include "platform/graphics/Bitmap.h"

@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -120,16 +121,22 @@ void BM_Rapid24MP(benchmark::State& state) {
     TViewerRun run(Photos24MP());
     TBare bare;
     std::vector<double> ahead, today;
+    // The process's peak while stepping with decoding ahead, against one 24 MP bitmap (MiB).
+    double peak = 0;
+    const double bitmapMiB = 6000.0 * 4000.0 * 3.0 / (1024.0 * 1024.0);
     for (auto _ : state) {
         for (int block = 0; block < 8; ++block) {
             const bool on = block % 2 == 0;
             JPEGPrefetcher().SetEnabled(on);
             bare.Run(run.NextFile(false));
+            ResetPeak();
             const int steps = 12;
             const double t = NowMs();
             for (int i = 0; i < steps; ++i)
                 run.Step(false);
             (on ? ahead : today).push_back(steps * 1000.0 / (NowMs() - t));
+            if (on)
+                peak = std::max(peak, double(PeakResidentBytes()) / (1024.0 * 1024.0));
         }
         JPEGPrefetcher().SetEnabled(true);
     }
@@ -139,6 +146,8 @@ void BM_Rapid24MP(benchmark::State& state) {
     state.counters["BareRowsDecodesPerS"] = 1000.0 / Median(bare.Rows);
     state.counters["BareInBitmapDecodesPerS"] = 1000.0 / Median(bare.InBitmap);
     state.counters["Helped"] = double(JPEGPrefetcher().Helped());
+    state.counters["AheadPeakRssMiB"] = peak;
+    state.counters["BitmapMiB"] = bitmapMiB;
     std::string label = "ahead:";
     for (const double v : ahead)
         label += " " + std::to_string(v).substr(0, 4);
