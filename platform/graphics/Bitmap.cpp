@@ -50,15 +50,18 @@ namespace {
 constexpr uint64_t HugePage = uint64_t{2} << 20;
 // Under AddressSanitizer every bitmap stays on the heap, where overruns are caught.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr uint64_t MapFrom = UINT64_MAX;
+#define PICTAVO_PIXELS_ON_HEAP 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr uint64_t MapFrom = UINT64_MAX;
-#else
-constexpr uint64_t MapFrom = 4 * HugePage;
+#define PICTAVO_PIXELS_ON_HEAP 1
 #endif
+#endif
+#ifdef PICTAVO_PIXELS_ON_HEAP
+constexpr bool MapsPixels(uint64_t /*Bytes*/) { return false; }
 #else
-constexpr uint64_t MapFrom = 4 * HugePage;
+constexpr bool MapsPixels(uint64_t Bytes) {
+    return Bytes >= 4 * HugePage && Bytes <= SIZE_MAX - HugePage;
+}
 #endif
 
 } // namespace
@@ -71,7 +74,7 @@ void TPixelsFree::operator()(uint8_t* Bits) const {
 }
 
 std::unique_ptr<uint8_t[], TPixelsFree> TBitmap::AllocatePixels(uint64_t Bytes) {
-    if (Bytes >= MapFrom && Bytes <= SIZE_MAX - HugePage) {
+    if (MapsPixels(Bytes)) {
         const size_t length = static_cast<size_t>((Bytes + HugePage - 1) & ~(HugePage - 1));
         // Over-map by a huge page and trim, so the pixels start on a huge-page boundary.
         void* raw = ::mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE,
