@@ -57,7 +57,10 @@ std::string MakePhoto(int width, int height, bool progressive, unsigned seed) {
     return path;
 }
 
-uint64_t BareDecode(const std::string& path, bool InBitmap) {
+namespace {
+
+// The whole file, as the bare decodes take it.
+std::vector<unsigned char> ReadWholeFile(const std::string& path) {
     std::vector<unsigned char> bytes;
     if (FILE* in = std::fopen(path.c_str(), "rb")) {
         std::fseek(in, 0, SEEK_END);
@@ -66,14 +69,27 @@ uint64_t BareDecode(const std::string& path, bool InBitmap) {
         bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
         std::fclose(in);
     }
-    jpeg_decompress_struct d;
-    jpeg_error_mgr e;
+    return bytes;
+}
+
+// libjpeg's own decode of Bytes started, to 24-bit BGR as the program decodes.
+void StartBareDecode(jpeg_decompress_struct& d, jpeg_error_mgr& e,
+                     const std::vector<unsigned char>& Bytes) {
     d.err = jpeg_std_error(&e);
     jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&d, Bytes.data(), static_cast<unsigned long>(Bytes.size()));
     jpeg_read_header(&d, TRUE);
     d.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&d);
+}
+
+} // namespace
+
+uint64_t BareDecode(const std::string& path, bool InBitmap) {
+    const std::vector<unsigned char> bytes = ReadWholeFile(path);
+    jpeg_decompress_struct d;
+    jpeg_error_mgr e;
+    StartBareDecode(d, e, bytes);
     const size_t stride = (size_t(d.output_width) * 3 + 3) & ~size_t{3};
     std::unique_ptr<unsigned char[]> own;
     TBitmap bitmap;
@@ -100,22 +116,10 @@ uint64_t BareDecode(const std::string& path, bool InBitmap) {
 }
 
 uint64_t BareDecodeRows(const std::string& path) {
-    std::vector<unsigned char> bytes;
-    if (FILE* in = std::fopen(path.c_str(), "rb")) {
-        std::fseek(in, 0, SEEK_END);
-        bytes.resize(size_t(std::ftell(in)));
-        std::fseek(in, 0, SEEK_SET);
-        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
-        std::fclose(in);
-    }
+    const std::vector<unsigned char> bytes = ReadWholeFile(path);
     jpeg_decompress_struct d;
     jpeg_error_mgr e;
-    d.err = jpeg_std_error(&e);
-    jpeg_create_decompress(&d);
-    jpeg_mem_src(&d, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&d, TRUE);
-    d.out_color_space = JCS_EXT_BGR;
-    jpeg_start_decompress(&d);
+    StartBareDecode(d, e, bytes);
     const size_t stride = (size_t(d.output_width) * 3 + 3) & ~size_t{3};
     std::vector<unsigned char> buffer(stride * 16);
     JSAMPROW rows[16];
