@@ -229,6 +229,7 @@ void TJPEGPrefetcher::Stop() {
     FWake.notify_all();
     if (FWorker.joinable())
         FWorker.join();
+    ReleaseSparePixels();
     std::lock_guard lock(FLock);
     FStop = false;
 }

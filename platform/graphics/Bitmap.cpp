@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -66,9 +67,100 @@ constexpr bool MapsPixels(uint64_t Bytes) {
 
 } // namespace
 
+namespace {
+
+// Freed mapped pixels, kept for the next bitmap of about their size. A photograph's pixels
+// are tens of megabytes: mapping them afresh costs a page fault (and the system's zeroing) per
+// page at the first write, and giving them back costs an unmap; a viewer stepping through a
+// camera's pictures asks for the same size again and again. At most one spare is kept, and
+// only while fewer than two mapped bitmaps are in use, so that the spare and the bitmaps in
+// use together never hold more than two such bitmaps would.
+class TSparePixels {
+  public:
+    // Pixels for a mapping of Length bytes: the spare when its length fits, else nullptr
+    // (a spare that does not fit is given back). Counts the mapping as in use either way.
+    uint8_t* Take(size_t Length, size_t& Taken) {
+        uint8_t* unfit = nullptr;
+        size_t unfitLength = 0;
+        uint8_t* bits = nullptr;
+        {
+            std::lock_guard lock(FLock);
+            ++FInUse;
+            if (FBits && FLength >= Length && FLength - Length <= Length / 2) {
+                bits = std::exchange(FBits, nullptr);
+                Taken = std::exchange(FLength, 0);
+            } else if (FBits) {
+                unfit = std::exchange(FBits, nullptr);
+                unfitLength = std::exchange(FLength, 0);
+            }
+        }
+        if (unfit)
+            ::munmap(unfit, unfitLength);
+        return bits;
+    }
+    // A mapping that could not be made after Take.
+    void Failed() {
+        std::lock_guard lock(FLock);
+        --FInUse;
+    }
+    // Keeps freed pixels as the spare, or gives them back.
+    void Give(uint8_t* Bits, size_t Length) {
+        {
+            std::lock_guard lock(FLock);
+            --FInUse;
+            if (!FBits && FInUse < 2) {
+                FBits = Bits;
+                FLength = Length;
+                return;
+            }
+        }
+        ::munmap(Bits, Length);
+    }
+    void Clear() {
+        uint8_t* bits = nullptr;
+        size_t length = 0;
+        {
+            std::lock_guard lock(FLock);
+            bits = std::exchange(FBits, nullptr);
+            length = std::exchange(FLength, 0);
+        }
+        if (bits)
+            ::munmap(bits, length);
+    }
+    size_t Length() const {
+        std::lock_guard lock(FLock);
+        return FLength;
+    }
+
+  private:
+    mutable std::mutex FLock;
+    uint8_t* FBits = nullptr;
+    size_t FLength = 0;
+    int FInUse = 0; // mappings handed out and not yet given back
+};
+
+TSparePixels& Spare() {
+    static TSparePixels spare;
+    return spare;
+}
+
+} // namespace
+
+void ReleaseSparePixels() {
+    Spare().Clear();
+}
+
+uint64_t SparePixelBytes() {
+    return Spare().Length();
+}
+
+bool LargePixelsMapped() {
+    return MapsPixels(8 * HugePage);
+}
+
 void TPixelsFree::operator()(uint8_t* Bits) const {
     if (Mapped)
-        ::munmap(Bits, Mapped);
+        Spare().Give(Bits, Mapped);
     else
         delete[] Bits;
 }
@@ -76,11 +168,16 @@ void TPixelsFree::operator()(uint8_t* Bits) const {
 std::unique_ptr<uint8_t[], TPixelsFree> TBitmap::AllocatePixels(uint64_t Bytes) {
     if (MapsPixels(Bytes)) {
         const size_t length = static_cast<size_t>((Bytes + HugePage - 1) & ~(HugePage - 1));
+        size_t taken = 0;
+        if (uint8_t* bits = Spare().Take(length, taken))
+            return {bits, TPixelsFree{taken}};
         // Over-map by a huge page and trim, so the pixels start on a huge-page boundary.
         void* raw = ::mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE,
                            MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (raw == MAP_FAILED)
+        if (raw == MAP_FAILED) {
+            Spare().Failed();
             return {nullptr, TPixelsFree{}};
+        }
         const auto start = reinterpret_cast<uintptr_t>(raw);
         const uintptr_t aligned = (start + HugePage - 1) & ~uintptr_t(HugePage - 1);
         if (aligned > start)

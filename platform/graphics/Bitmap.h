@@ -74,6 +74,15 @@ class TBitmap : public TGraphic {
     uint64_t FStamp = 0;
 };
 
+// Freed pixel storage of a large bitmap is kept for the next bitmap of about its size (one
+// spare, and only while fewer than two such bitmaps are in use). Gives it back now.
+void ReleaseSparePixels();
+// The spare's size in bytes; 0 for none.
+uint64_t SparePixelBytes();
+// Whether the pixels of large bitmaps are mapped from the system (and kept as the spare); not
+// under AddressSanitizer, where every bitmap stays on the heap so that overruns are caught.
+bool LargePixelsMapped();
+
 // The most memory one graphic may take for its pixels (and the JPEG decoder for its work),
 // in bytes: a quarter of the machine's physical memory unless set otherwise (0 restores it).
 uint64_t GraphicMemoryLimit();

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The layer's bitmap and picture.
 
+#include "jpegview/JPEGGlue.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/rtl/SysUtils.h"
+#include "support/PhotoMaker.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -48,6 +53,106 @@ TEST(Bitmap, WhitenRowsCoversOnlyThePixelsOfThoseRows) {
     for (int y = 0; y < 4; ++y)
         for (size_t i = 0; i < b.RowBytes(); ++i)
             EXPECT_EQ(b.ScanLine(y)[i], i >= 9 ? 0 : y >= 2 ? 0xFF : y) << y << "," << i;
+}
+
+// Large enough for its pixels to be mapped from the system (and kept as the spare when freed):
+// 1501 x 2000 at 24 bits, rows of 4503 bytes and one of padding, about 9 MB.
+constexpr int LargeWidth = 1501;
+constexpr int LargeHeight = 2000;
+
+// Leaves the pixels of a large bitmap, padding included, full of a value no picture fills
+// them with, and frees it: its storage becomes the spare.
+void LeaveGarbageSpare() {
+    ReleaseSparePixels();
+    TBitmap old;
+    ASSERT_TRUE(old.TrySetSize(TPixelFormat::pf24bit, LargeWidth, LargeHeight, false));
+    for (int y = 0; y < LargeHeight; ++y)
+        std::memset(old.ScanLine(y), 0x55, old.RowBytes());
+}
+
+// Storage freed by one photograph's bitmap is the next one's: it holds the old pixels, which
+// no new bitmap may show.
+TEST(Bitmap, TheNextLargeBitmapTakesTheFreedStorageAndShowsNoneOfItsPixels) {
+    if (!LargePixelsMapped())
+        GTEST_SKIP() << "in this build every bitmap's pixels come from the heap";
+    LeaveGarbageSpare();
+    ASSERT_GE(SparePixelBytes(), uint64_t(LargeWidth * 3 + 1) * LargeHeight);
+    // The freed storage starts where the old bitmap's bottom row lay.
+    const uint8_t* before = nullptr;
+    {
+        TBitmap probe;
+        ASSERT_TRUE(probe.TrySetSize(TPixelFormat::pf24bit, LargeWidth, LargeHeight, false));
+        before = probe.ScanLine(LargeHeight - 1);
+        EXPECT_EQ(SparePixelBytes(), 0u) << "the spare was taken";
+        EXPECT_EQ(before[0], 0x55) << "not the freed storage";
+    }
+    TBitmap white;
+    white.SetSize(TPixelFormat::pf24bit, LargeWidth, LargeHeight);
+    EXPECT_EQ(white.ScanLine(LargeHeight - 1), before);
+    size_t wrong = 0;
+    for (int y = 0; y < LargeHeight; ++y) {
+        const uint8_t* row = white.ScanLine(y);
+        for (size_t i = 0; i < white.RowBytes(); ++i)
+            wrong += row[i] != (i < size_t(LargeWidth) * 3 ? 0xFF : 0x00);
+    }
+    EXPECT_EQ(wrong, 0u) << "bytes left from the freed bitmap";
+}
+
+// A decode writes every row it reaches and whitens the rest: a file cut short, and a decode
+// stopped before its first row, give the same bitmap on fresh storage and on storage full of
+// an old picture.
+TEST(Bitmap, ADecodeGivesTheSameBitmapOnFreedStorage) {
+    if (!LargePixelsMapped())
+        GTEST_SKIP() << "in this build every bitmap's pixels come from the heap";
+    std::vector<uint8_t> whole = MakePhotoJpeg(LargeWidth, LargeHeight);
+    std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(whole.size() / 2));
+    const struct {
+        const char* Name;
+        const std::vector<uint8_t>& Bytes;
+        bool Cancelled;
+    } cases[] = {{"cut short", cut, false}, {"stopped before its first row", whole, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::atomic<bool> cancel{c.Cancelled};
+        ReleaseSparePixels();
+        TBitmap fresh;
+        const TJPEGOutcome first = DecodeJPEG(c.Bytes.data(), c.Bytes.size(), {}, fresh, &cancel);
+        EXPECT_EQ(first.Fault, c.Cancelled ? TJPEGFault::Cancelled : TJPEGFault::None);
+        ASSERT_EQ(fresh.Height(), LargeHeight);
+        LeaveGarbageSpare();
+        TBitmap reused;
+        DecodeJPEG(c.Bytes.data(), c.Bytes.size(), {}, reused, &cancel);
+        EXPECT_EQ(SparePixelBytes(), 0u) << "the decode did not take the freed storage";
+        ASSERT_EQ(reused.RowBytes(), fresh.RowBytes());
+        ASSERT_EQ(reused.Height(), LargeHeight);
+        int differing = 0;
+        for (int y = 0; y < LargeHeight; ++y)
+            differing += std::memcmp(fresh.ScanLine(y), reused.ScanLine(y), fresh.RowBytes()) != 0;
+        EXPECT_EQ(differing, 0) << "rows that differ";
+    }
+}
+
+// At most one spare, and only while fewer than two large bitmaps are in use: the spare and
+// the bitmaps in use never hold more than two of them would (or than those in use).
+TEST(Bitmap, ASpareIsKeptOnlyBesideFewerThanTwoLargeBitmaps) {
+    if (!LargePixelsMapped())
+        GTEST_SKIP() << "in this build every bitmap's pixels come from the heap";
+    ReleaseSparePixels();
+    std::unique_ptr<TBitmap> in[3];
+    for (auto& b : in) {
+        b = std::make_unique<TBitmap>();
+        ASSERT_TRUE(b->TrySetSize(TPixelFormat::pf24bit, LargeWidth, LargeHeight, false));
+    }
+    in[0].reset();
+    EXPECT_EQ(SparePixelBytes(), 0u) << "kept beside two in use";
+    in[1].reset();
+    EXPECT_GT(SparePixelBytes(), 0u) << "given back beside one in use";
+    in[2].reset();
+    EXPECT_GT(SparePixelBytes(), 0u);
+    // A bitmap larger than the spare gets storage of its own; the spare is given back.
+    TBitmap larger;
+    ASSERT_TRUE(larger.TrySetSize(TPixelFormat::pf24bit, LargeWidth, LargeHeight * 3 / 2, false));
+    EXPECT_EQ(SparePixelBytes(), 0u);
 }
 
 TEST(Bitmap, SizeBeyondTheMemoryLimitIsRefused) {
