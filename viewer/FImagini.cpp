@@ -146,6 +146,13 @@ void TFormImages::FormCreate(TObject*) {
             changed(Sender);
         ChooserChanged();
     };
+    // Back on the chooser through "Seleziona directory": "Apri" or entering the viewer again
+    // starts it at the first picture, which is prepared in place of the next step's.
+    TBtnDirs->OnClick = [clicked = TBtnDirs->OnClick](TObject* Sender) {
+        if (clicked)
+            clicked(Sender);
+        ChooserChanged();
+    };
     // "Apri": the first picture is decoded while the viewer's window is made, shown and
     // framed, unless it was prepared already.
     FormApri->BtnApri->OnClick = [clicked = FormApri->BtnApri->OnClick](TObject* Sender) {

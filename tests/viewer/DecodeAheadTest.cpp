@@ -262,17 +262,20 @@ TEST_F(DecodeAhead, TheChoosersFirstPictureIsPreparedWhileTheUserStaysThere) {
     const struct {
         const char* Name;
         bool Idle; // the user stayed on the chooser before "Apri"
-        const char* Folder;
+        const char* Folder; // nullptr: the chooser's folder as it is
         const char* First;
     } cases[] = {
         {"prepared on the chooser", true, "/sub", "x.jpg"},
         {"pressed at once", false, "", "a.jpg"},
+        // The viewer has stepped on, so the picture held is the next step's.
+        {"back in the same folder", true, nullptr, "a.jpg"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         if (FormImages->Visible())
             h->Click(FormImages->TBtnDirs);
-        FormApri->Directs->SetDirectory(dir.Path() + c.Folder);
+        if (c.Folder)
+            FormApri->Directs->SetDirectory(dir.Path() + c.Folder);
         if (c.Idle) {
             h->Advance(250);
             WaitForDecodeAhead();
@@ -288,6 +291,9 @@ TEST_F(DecodeAhead, TheChoosersFirstPictureIsPreparedWhileTheUserStaysThere) {
         EXPECT_EQ(FormImages->LInfo->Caption(), std::string("File n. 1 - Nome File : ") + c.First);
         EXPECT_EQ(TJPEGImage::DecodeCount(), decodes + 1) << "painted";
         EXPECT_EQ(JPEGPrefetcher().Adopted(), taken + 1);
+        h->Click(FormImages->TBtnAvanti);
+        Paint();
+        WaitForDecodeAhead();
     }
     EXPECT_TRUE(h->Boxes.empty());
 }
