@@ -11,8 +11,9 @@
 #     is on screen (each painted picture changes the probes: the four photographs differ).
 # A moment is "on screen" when three probe pixels in the picture's area first show the values
 # they keep for the next second.
-# Usage: bench/jpeg/apri-from-outside.py [build-dir] [rounds]   (after build/bench/bench_jpeg
-# has made the photographs under /tmp: --benchmark_filter=Apri)
+# Usage: bench/jpeg/apri-from-outside.py [build-dir] [rounds]   (the photographs are those of
+# bench_jpeg's stepping cases, written by build-dir/bench/bench_photos into the run's folder,
+# removed at the end)
 import ctypes
 import os
 import shutil
@@ -24,9 +25,10 @@ import time
 
 BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
 ROUNDS = int(sys.argv[2]) if len(sys.argv) > 2 else 7
-PHOTOS = [f"/tmp/pictavo-bench-6000x4000-{s}.jpg" for s in (1, 2, 3, 5)]
+SEEDS = (1, 2, 3, 5)  # bench_photos writes the photographs bench_jpeg steps through
 PROBES = [(900, 500), (1100, 800), (300, 900)]  # root pixels inside the fitted picture
 STEPS = 12
+PHOTOS = []  # made in the run's own folder
 
 x11 = ctypes.CDLL("libX11.so.6")
 xtst = ctypes.CDLL("libXtst.so.6")
@@ -132,10 +134,11 @@ def wait_line(trace, prefix, limit=30.0):
 
 
 def main():
-    for p in PHOTOS:
-        if not os.path.exists(p):
-            raise SystemExit(p + " missing: run build/bench/bench_jpeg --benchmark_filter=Apri")
     work = tempfile.mkdtemp(prefix="pictavo-outside-")
+    photos = os.path.join(work, "photos")
+    os.mkdir(photos)
+    subprocess.run([os.path.join(BUILD, "bench", "bench_photos"), photos], check=True)
+    PHOTOS[:] = [os.path.join(photos, f"6000x4000-{s}.jpg") for s in SEEDS]
     folder = os.path.join(work, "foto")
     os.mkdir(folder)
     for i, p in enumerate(PHOTOS):
