@@ -256,6 +256,12 @@ std::string TJPEGPrefetcher::Target() const {
     return FRequest ? FRequest->Path : FJob ? FJob->Asked.Path : std::string();
 }
 
+std::string TJPEGPrefetcher::Working() const {
+    std::lock_guard lock(FLock);
+    return FJob && FJob->Claimed && FJob->Stage != TJob::TStage::Done ? FJob->Asked.Path
+                                                                      : std::string();
+}
+
 bool TJPEGPrefetcher::Running() const {
     std::lock_guard lock(FLock);
     return FWorker.joinable();

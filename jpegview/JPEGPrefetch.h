@@ -78,6 +78,8 @@ class TJPEGPrefetcher {
     bool Holding() const;
     // The full path of that picture's file; empty for none.
     std::string Target() const;
+    // The full path of the picture the worker is reading or decoding now; empty for none.
+    std::string Working() const;
     bool Running() const;
     // Pictures handed over to a paint, and pictures left unprepared for the memory rule.
     uint64_t Adopted() const;

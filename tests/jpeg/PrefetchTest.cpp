@@ -207,6 +207,10 @@ TEST_F(Prefetch, AStepWaitingForTheWorkerPreparesTheNextPictureMeanwhile) {
         // The step on screen asked for the first picture and has been drawn.
         JPEGPrefetcher().Request(first, options, 0, true);
         JPEGPrefetcher().Release();
+        // The worker has taken the request up (on a busy machine it may not have run yet, and
+        // the request for the step after it would replace this one).
+        for (int wait = 0; wait < 10000 && JPEGPrefetcher().Working() != first; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         // The user steps at once: load, the request for the step after it, the paint.
         TJPEGImage jpeg;
         jpeg.LoadFromFile(first);
