@@ -74,9 +74,9 @@ TActivation::TResult TActivation::Focus(TFormId form, TPointer pointer, bool but
     if (form == FActive)
         return r;
     // 6. A click into the window: its press enters the form.
-    if (pointer == TPointer::Client && !buttonHeld) {
+    if (pointer == TPointer::Client) {
         FAwaiting = form;
-        FAwaitingGivenBack = givenBack != form ? givenBack : nullptr;
+        FAwaitingGivenBack = !clicked && givenBack != form ? givenBack : nullptr;
         r.Action = TAction::AwaitPress;
         r.Target = form;
         return r;

@@ -115,6 +115,11 @@ const std::vector<TWalk> kWalks{
     // The about box closes; then a click on the viewer's title bar enters it.
     {"title-bar-after-about", {"openbox"},
      {"FormApri", "FormImages", "FormApri", "FormImages"}, "FormImages"},
+    // After the empty-folder notice, a click on "Seleziona directory" of the inactive viewer
+    // (a few pixels from the click before): the viewer is entered by the press (the notice
+    // again), then the click brings the chooser.
+    {"seleziona-after-notice", {"openbox"},
+     {"FormApri", "FormImages", "FormApri", "FormImages", "FormApri"}, "FormApri"},
 };
 
 class RecordedWalk : public ::testing::TestWithParam<TWalk> {};
@@ -190,6 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "press-awaited FormImages still\n",
                   {"FormApri", "FormImages"},
                   "FormImages"},
+        // A click held on the inactive viewer's toolbar: the press enters it, not the focus
+        // (entering may open a box, whose loop must not swallow the click).
+        TSequence{"AHeldClickIntoTheClientArea",
+                  "show FormApri\nfocus FormImages client held\nmodal -\n",
+                  {"FormApri"},
+                  "FormApri"},
         // A press into another window while a modal dialog is shown enters nothing.
         TSequence{"APressHeldByADialog",
                   "show FormApri\nmodal AboutBox\npress FormImages 5 5\nmodal-end FormApri\n",
