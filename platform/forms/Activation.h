@@ -56,8 +56,11 @@
 //   the about box closes after a click on the viewer           nothing entered, chooser active
 //   switching to another program and back                      nothing entered
 //
-// Time plays no part in the decisions above; only rule 6 has a guard, for the press that a
-// focus announced and that never comes.
+// The only time in these rules is rule 6's guard: the wait for the press that an activation
+// on the client area announced is bounded (the program's guard is 1 s; the press of a real
+// click comes at once). Ending without the press, the activation counts as a keyboard switch
+// (entered) or, after a box closed or while a request is on its way, as the manager's (the
+// window asked for is asked for again).
 
 #include <set>
 #include <string>
