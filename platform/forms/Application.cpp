@@ -8,12 +8,15 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,20 +59,19 @@ public:
                       std::to_string(p.y()));
             }
         }
-        // A press is the user's act: requests the window system has not answered are over.
-        if (t != QEvent::KeyPress)
-            Application->UserPressed();
         // Handlers read the outer size: the one in force now, though the frame changed
         // without a resize (a window manager's border coming or going with maximizing).
         form->SyncGeometryFromWidget();
-        if (t == QEvent::KeyPress || Application->ActiveForm() == form ||
-            (Application->ModalLevel() != 0 && !form->Modal()))
+        if (t == QEvent::KeyPress) {
+            Application->KeyPressed(form);
             return false;
+        }
         auto* me = static_cast<QMouseEvent*>(event);
-        FReplayed = nullptr;
         const int runs = Application->ModalRuns();
         QPointer<QWidget> target(widget);
-        Application->ActivateForm(form);
+        if (!Application->FormPressed(form))
+            return false;
+        FReplayed = nullptr;
         if (Application->ModalRuns() == runs || !target)
             return false;
         // Entering raised a box, whose loop may have taken the button's release: the click
@@ -95,7 +97,58 @@ private:
     quint64 FTracedPress = 0;
 };
 
-// Maximized: the window manager's maximize where there is one; where there is none (a bare
+// Where the pointer is, for a window-system activation of a form: on its client area, on the
+// frame the window manager drew around it (a title-bar click reaches the manager only), or
+// elsewhere; and whether a mouse button is held. Read from the X server now; off X11,
+// elsewhere and no button.
+struct TPointerNow {
+    TActivation::TPointer Place = TActivation::TPointer::Elsewhere;
+    bool Held = false;
+};
+
+TPointerNow PointerNow(TForm* form) {
+    TPointerNow now;
+    auto* app = qGuiApp;
+    if (!app || QGuiApplication::platformName() != QLatin1String("xcb") || !form->WidgetMade())
+        return now;
+    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return now;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen)
+        return now;
+    xcb_query_pointer_reply_t* pointer =
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr);
+    if (!pointer)
+        return now;
+    now.Held = (pointer->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3)) != 0;
+    const xcb_window_t under = pointer->child;
+    const QPoint at(pointer->root_x, pointer->root_y);
+    std::free(pointer);
+    // The form's window as a child of the root: the manager's frame around it, or itself.
+    QWidget* w = form->Widget();
+    xcb_window_t top = static_cast<xcb_window_t>(w->winId());
+    for (int depth = 0; depth < 8; ++depth) {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr);
+        if (!tree)
+            return now;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (parent == screen->root || parent == XCB_WINDOW_NONE)
+            break;
+        top = parent;
+    }
+    if (under == XCB_WINDOW_NONE || under != top)
+        return now;
+    const QRect client(w->mapToGlobal(QPoint(0, 0)), w->size());
+    now.Place = client.contains(at) ? TActivation::TPointer::Client : TActivation::TPointer::Frame;
+    return now;
+}
+
+// The press a click into a window sends after the window system activated it comes at once;
+// this only bounds the wait for one that never comes.
+constexpr int kPressGuardMs = 1000;
 
 } // namespace
 
@@ -213,14 +266,12 @@ void TApplication::FormCreated(TForm* form) {
 }
 
 void TApplication::FormDestroyed(TForm* form) {
-    FRequested.erase(form);
-    if (FLastRequested == form)
-        FLastRequested = nullptr;
+    FActivation.Gone(form);
+    if (FAwaited == form)
+        FAwaited = nullptr;
     FForms.erase(std::remove(FForms.begin(), FForms.end(), form), FForms.end());
     if (FMainForm == form)
         FMainForm = nullptr;
-    if (FActiveForm == form)
-        FActiveForm = nullptr;
 }
 
 void TApplication::ShowMainForm() {
@@ -249,62 +300,105 @@ void TApplication::Terminate() {
 
 void TApplication::ProcessMessages() { QApplication::processEvents(); }
 
-void TApplication::ActivateForm(TForm* form) {
-    if (!form || FActiveForm == form)
+TForm* TApplication::FormOf(TActivation::TFormId id) const {
+    const auto it = std::find(FForms.begin(), FForms.end(), id);
+    return it == FForms.end() ? nullptr : *it;
+}
+
+namespace {
+std::string NameOf(const TForm* form) { return form ? form->Name() : std::string("-"); }
+} // namespace
+
+void TApplication::Apply(const TActivation::TResult& result) {
+    switch (result.Action) {
+    case TActivation::TAction::None:
+        break;
+    case TActivation::TAction::BringModalToFront:
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->raise();
+            modal->activateWindow();
+        }
+        break;
+    case TActivation::TAction::AskAgain:
+        if (TForm* form = FormOf(result.Target);
+            form && form->WidgetMade() && form->Widget()->isVisible()) {
+            Trace("ask-again " + form->Name());
+            form->Widget()->raise();
+            form->Widget()->activateWindow();
+        }
+        break;
+    case TActivation::TAction::AwaitPress:
+        FAwaited = FormOf(result.Target);
+        if (!FPressGuard) {
+            FPressGuard = new QTimer(qApp);
+            FPressGuard->setSingleShot(true);
+            QObject::connect(FPressGuard, &QTimer::timeout, qApp, [this] { PressGuardExpired(); });
+        }
+        FPressGuard->start(kPressGuardMs);
+        break;
+    }
+    if (TForm* form = FormOf(result.Entered)) {
+        Trace("activate " + form->Name());
+        if (form->OnActivate)
+            SafeCall([form] { form->OnActivate(form); });
+    }
+}
+
+void TApplication::PressGuardExpired() {
+    TForm* form = FAwaited;
+    FAwaited = nullptr;
+    if (!form)
         return;
-    FActiveForm = form;
-    Trace("activate " + form->Name());
-    if (form->OnActivate)
-        SafeCall([form] { form->OnActivate(form); });
+    const bool still = form->WidgetMade() && form->Widget()->isActiveWindow();
+    Trace("press-awaited " + form->Name() + (still ? " still" : ""));
+    Apply(FActivation.PressAwaited(form, still));
+}
+
+void TApplication::ActivateForm(TForm* form) {
+    if (!form)
+        return;
+    Trace("show " + form->Name());
+    Apply(FActivation.Show(form));
 }
 
 void TApplication::WindowSystemActivated(TForm* form) {
-    Trace("focus " + form->Name());
-    // The echo of the layer's own request.
-    if (FRequested.erase(form) != 0)
-        return;
-    // While a modal box or dialog is shown the other windows take no activation: the box
-    // comes to the front instead.
-    if (FModalLevel > 0) {
-        if (!form->Modal())
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                modal->raise();
-                modal->activateWindow();
-            }
-        return;
-    }
-    // The layer has asked for another window (giving it back as a box goes): the window
-    // manager's own choice on the way, some managers hand the focus to another window of the
-    // program first, is not the user's.
-    if (!FRequested.empty()) {
-        // The request stands: asked once more, since some managers (icewm) answer the closing
-        // of a box by focusing the window last clicked, after the program asked for another.
-        if (FLastRequested && FRequested.count(FLastRequested) && !FAskedAgain &&
-            FLastRequested->WidgetMade()) {
-            FAskedAgain = true;
-            FLastRequested->Widget()->raise();
-            FLastRequested->Widget()->activateWindow();
-        }
-        return;
-    }
-    // A click into the window makes the window system activate it just before the press
-    // arrives; the press enters the form itself, and plays its click out after any box the
-    // entering raised. So the window system's activation waits briefly for it (ms), and
-    // enters only if the window is still the active one then and nothing was asked for since.
-    QTimer::singleShot(250, qApp, [this, form] {
-        if (std::find(FForms.begin(), FForms.end(), form) != FForms.end() && FModalLevel == 0 &&
-            FRequested.empty() && form->WidgetMade() && form->Widget()->isActiveWindow())
-            ActivateForm(form);
-    });
+    const TPointerNow pointer = PointerNow(form);
+    const char* place = pointer.Place == TActivation::TPointer::Client  ? " client"
+                        : pointer.Place == TActivation::TPointer::Frame ? " frame"
+                                                                        : "";
+    Trace("focus " + form->Name() + place + (pointer.Held ? " held" : ""));
+    Apply(FActivation.Focus(form, pointer.Place, pointer.Held));
 }
 
 void TApplication::ActivationRequested(TForm* form) {
     // A window that is already the active one gets no activation back.
-    if (form->WidgetMade() && form->Widget()->isActiveWindow())
-        return;
-    FRequested.insert(form);
-    FLastRequested = form;
-    FAskedAgain = false;
+    const bool already = form->WidgetMade() && form->Widget()->isActiveWindow();
+    if (!already)
+        Trace("request " + form->Name());
+    FActivation.Requested(form, already);
+}
+
+bool TApplication::FormPressed(TForm* form) {
+    const TActivation::TResult result = FActivation.Press(form);
+    Apply(result);
+    return result.Entered == form;
+}
+
+void TApplication::KeyPressed(TForm* form) {
+    // Traced each time it passes on to a parent too: the rules take it as often as it comes.
+    Trace("key " + form->Name());
+    FActivation.Key();
+}
+
+void TApplication::EnterModal(TForm* dialog) {
+    ++FModalRuns;
+    Trace("modal " + NameOf(dialog));
+    FActivation.ModalEnter(dialog);
+}
+
+void TApplication::LeaveModal(TForm* back) {
+    Trace("modal-end " + NameOf(back));
+    FActivation.ModalLeave(back);
 }
 
 void TApplication::HandleException(std::exception_ptr e) {

@@ -3,13 +3,13 @@
 // The application object: the forms it owns, the event loop, activation and the default
 // error report.
 
+#include "platform/forms/Activation.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <exception>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -61,12 +61,14 @@ public:
     void HandleException(std::exception_ptr e);
     void ShowException(const Exception& e);
 
-    // Activation belongs to the layer: the form the user last entered.
-    TForm* ActiveForm() const { return FActiveForm; }
+    // Activation belongs to the layer: the form the user last entered (the rules are
+    // TActivation's).
+    TForm* ActiveForm() const { return FormOf(FActivation.Active()); }
+    // Shows the form as entered: its OnActivate runs unless it is the active form already.
     void ActivateForm(TForm* form);
-    // Makes the form active again without counting as entering it (after a modal box).
-    void RestoreActiveForm(TForm* form) { FActiveForm = form; }
-    int ModalLevel() const { return FModalLevel; }
+    // Makes the form active again without counting as entering it.
+    void RestoreActiveForm(TForm* form) { FActivation.Restore(form); }
+    int ModalLevel() const { return FActivation.ModalLevel(); }
 
     // Test hooks: called inside the modal loop of a message box or a modal form, just after
     // it opened. A message-box hook answers the box by returning; a modal-form hook may act
@@ -75,39 +77,39 @@ public:
     std::function<void(TForm*)> ModalFormHook;
 
     // Layer internals.
-    void EnterModal() {
-        ++FModalLevel;
-        ++FModalRuns;
-    }
-    void LeaveModal() { --FModalLevel; }
+    // A modal dialog (nullptr: a message box) opens; the dialog is the active form meanwhile.
+    void EnterModal(TForm* dialog);
+    // It closed: the form that was active before is active again, not entered.
+    void LeaveModal(TForm* back);
     // How many modal loops have opened so far: tells whether a handler ran one.
     int ModalRuns() const { return FModalRuns; }
-    // The window system activated a form's window: counts as entering it, unless it is the
-    // echo of an activation the layer asked for (handing it back to a box's owner, say).
+    // The window system activated a form's window.
     void WindowSystemActivated(TForm* form);
     // The layer asked the window system to activate the form's window; the activation that
     // comes back is its echo, not the user's.
     void ActivationRequested(TForm* form);
-    // A press reached a form: activations the layer asked for and the window system never
-    // answered (the manager refused them) are forgotten.
-    void UserPressed() {
-        FRequested.clear();
-        FLastRequested = nullptr;
-    }
+    // A mouse press reached a form's client area: enters it if it is not the active form
+    // (and no modal box holds it). True if it entered it.
+    bool FormPressed(TForm* form);
+    // A key press reached a form.
+    void KeyPressed(TForm* form);
     void FormDestroyed(TForm* form);
 
 private:
     void FormCreated(TForm* form);
+    TForm* FormOf(TActivation::TFormId id) const;
+    // Carries out what the activation rules decided.
+    void Apply(const TActivation::TResult& result);
     std::string FTitle;
     TForm* FMainForm = nullptr;
-    TForm* FActiveForm = nullptr;
     bool FTerminated = false;
     bool FRunning = false;
     class QObject* FActivationFilter = nullptr;
-    std::set<TForm*> FRequested;
-    TForm* FLastRequested = nullptr;
-    bool FAskedAgain = false;
-    int FModalLevel = 0;
+    TActivation FActivation;
+    // Guards the press that a window-system activation announced.
+    class QTimer* FPressGuard = nullptr;
+    TForm* FAwaited = nullptr;
+    void PressGuardExpired();
     int FModalRuns = 0;
     std::vector<TForm*> FForms;
 };

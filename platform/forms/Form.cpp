@@ -515,10 +515,9 @@ TModalResult TForm::ShowModal() {
     if (previous && previous != this && previous->WidgetMade())
         SetTransientOwner(w, previous->Widget());
     FModalResult = mrNone;
-    Application->EnterModal();
+    Application->EnterModal(this);
     SetVisible(true);
     BringToFront();
-    Application->RestoreActiveForm(this);
     if (OnActivate)
         SafeCall([this] { OnActivate(this); });
 
@@ -538,8 +537,7 @@ TModalResult TForm::ShowModal() {
     w->setWindowModality(Qt::NonModal);
     FModal = false;
     ApplyWindowFlags();
-    Application->LeaveModal();
-    Application->RestoreActiveForm(previous);
+    Application->LeaveModal(previous);
     if (previous && previous->WidgetMade() && previous->Widget()->isVisible())
         previous->BringToFront();
     return result;

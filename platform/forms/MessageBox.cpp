@@ -49,7 +49,7 @@ void MessageBox(const std::string& Text, const std::string& Caption, TMsgBoxIcon
         SetTransientOwner(&box, previous->Widget());
     CentreOnScreen(&box);
     if (Application)
-        Application->EnterModal();
+        Application->EnterModal(nullptr);
     if (Application && Application->MessageBoxHook) {
         TMessageBoxInfo info{Caption, Text, Icon};
         auto hook = Application->MessageBoxHook;
@@ -68,8 +68,7 @@ void MessageBox(const std::string& Text, const std::string& Caption, TMsgBoxIcon
     box.exec();
     Trace("box-closed");
     if (Application) {
-        Application->LeaveModal();
-        Application->RestoreActiveForm(previous);
+        Application->LeaveModal(previous);
     }
     // The window it was opened from is in front and active again.
     if (previous && previous->WidgetMade() && previous->Widget()->isVisible())

@@ -39,7 +39,8 @@ void TDesktopTest::SetUp() {
 void TDesktopTest::TearDown() {
     Program.Stop();
     X.reset();
-    if (!HasFailure())
+    // PICTAVO_E2E_KEEP set: every case keeps its folder (to read or record its trace).
+    if (!HasFailure() && !std::getenv("PICTAVO_E2E_KEEP"))
         fs::remove_all(FWorkDir);
     else
         std::fprintf(stderr, "e2e: kept %s (trace, logs)\n", FWorkDir.c_str());

@@ -165,11 +165,6 @@ TEST_P(ManagerTest, BoxesBelongToTheirWindowAndAreCentredByTheirFrame) {
 // the viewer is not entered, and once the box is closed the chooser is active and in front
 // again, the viewer where it was.
 TEST_P(ManagerTest, AModalBoxHoldsTheOtherWindows) {
-    // Known faults, set aside until activation is one state machine: icewm focuses the viewer
-    // clicked during the box after the chooser has got the focus back, and the program then
-    // enters the viewer; under mutter the click on the box's OK was lost in 1 of 10 runs.
-    if (Manager() == "icewm" || Manager() == "mutter")
-        GTEST_SKIP() << "modal hold under " << Manager() << " is a known intermittent fault";
     Launch(Folder("pics", {"a.jpg", "b.jpg"}));
     const Window chooser = FormWindow("FormApri");
     size_t mark = Mark();
