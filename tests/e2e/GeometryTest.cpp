@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Where the windows go and what frames they get under a real window manager.
+// Where the windows go and what frames they get under each window manager.
 
 #include "Desktop.h"
 
@@ -8,8 +8,9 @@
 
 namespace {
 
-class GeometryTest : public TDesktopTest {
+class GeometryTest : public TDesktopTest, public ::testing::WithParamInterface<const char*> {
 protected:
+    std::string Manager() const override { return GetParam(); }
     // Waits until the window is placed once its frame is known; f is its frame then.
     void WaitCentred(Window w, TBox& f) {
         const int sw = X->ScreenWidth(), sh = X->ScreenHeight();
@@ -41,7 +42,7 @@ std::string Bounds(std::pair<int, int> size) {
 
 // The frame changes with the state (openbox draws no side borders on a maximized window), and
 // the restore must land on the design's outer bounds with the new frame, not the old one.
-TEST_F(GeometryTest, RestoredViewerHasItsDesignBoundsAndFitsByTheOuterSizeInForce) {
+TEST_P(GeometryTest, RestoredViewerHasItsDesignBoundsAndFitsByTheOuterSizeInForce) {
     size_t mark = Mark();
     Launch(Folder("pics", {"a.jpg", "b.jpg"}));
     ClickControl("FormApri", "BtnApri");
@@ -85,7 +86,7 @@ TEST_F(GeometryTest, RestoredViewerHasItsDesignBoundsAndFitsByTheOuterSizeInForc
         << "fit for outer " << frame.Width << " x " << frame.Height;
 }
 
-TEST_F(GeometryTest, AboutBoxIsCentredByItsOuterSize) {
+TEST_P(GeometryTest, AboutBoxIsCentredByItsOuterSize) {
     Launch(Folder("pics", {"a.jpg"}, "cut-in-table.jpg"));
     const int sw = X->ScreenWidth(), sh = X->ScreenHeight();
     const size_t mark = Mark();
@@ -99,7 +100,7 @@ TEST_F(GeometryTest, AboutBoxIsCentredByItsOuterSize) {
     EXPECT_NEAR_PX(f.Top, (sh - f.Height) / 2);
 }
 
-TEST_F(GeometryTest, MessageBoxIsCentredByItsOuterSize) {
+TEST_P(GeometryTest, MessageBoxIsCentredByItsOuterSize) {
     Launch(Folder("pics", {"a.jpg"}, "cut-in-table.jpg"));
     const int sw = X->ScreenWidth(), sh = X->ScreenHeight();
     const size_t mark = Mark();
@@ -112,6 +113,8 @@ TEST_F(GeometryTest, MessageBoxIsCentredByItsOuterSize) {
     EXPECT_NEAR_PX(f.Top, (sh - f.Height) / 2);
     CloseBox(box);
 }
+
+INSTANTIATE_TEST_SUITE_P(Managers, GeometryTest, ::testing::ValuesIn(KManagers), TManagerName());
 
 // The columns of an area that hold the title's text: pixels that stand out from the
 // background at the same row (the title bar's shading runs top to bottom).
@@ -135,7 +138,7 @@ int TextSpan(const std::vector<unsigned long>& pixels, int width, int height) {
     return first < 0 ? 0 : last - first + 1;
 }
 
-TEST_F(GeometryTest, MessageBoxIsWideEnoughForItsWholeCaption) {
+TEST_P(GeometryTest, MessageBoxIsWideEnoughForItsWholeCaption) {
     Launch(Folder("pics", {"a.jpg"}, "cut-in-table.jpg"));
     // The caption as the window manager draws it with room to spare.
     const Window wide = X->CreateWindow("ZRV Pictavo 1.0", 900, 100);
@@ -245,7 +248,10 @@ TEST_P(FrameTest, AMinimisedAboutBoxComesBack) {
 
 INSTANTIATE_TEST_SUITE_P(Managers, FrameTest,
                          ::testing::Values(TManagerCase{"icewm", true},
-                                           TManagerCase{"openbox", false}),
+                                           TManagerCase{"openbox", false},
+                                           TManagerCase{"xfwm4", true},
+                                           TManagerCase{"mutter", true},
+                                           TManagerCase{"kwin_x11", true}),
                          [](const auto& manager) { return std::string(manager.param.Name); });
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,12 @@ std::vector<std::string> ManagerCommand(const std::string& manager) {
         return {"xfwm4", "--replace", "--compositor=off", "--sm-client-disable"};
     return {manager};
 }
+
+// kwin's compositing in the cases: none, or what PICTAVO_E2E_KWIN_COMPOSE names.
+std::string KwinCompositing() {
+    const char* chosen = std::getenv("PICTAVO_E2E_KWIN_COMPOSE");
+    return chosen && *chosen ? chosen : "N";
+}
 } // namespace
 
 TXDesktop::TXDesktop(const std::string& manager, const std::string& workDir) {
@@ -76,10 +83,11 @@ TXDesktop::TXDesktop(const std::string& manager, const std::string& workDir) {
         "HOME=" + workDir, "XDG_CONFIG_HOME=" + workDir + "/config",
         "XDG_CACHE_HOME=" + workDir + "/cache", "XDG_RUNTIME_DIR=" + runtime,
         "DBUS_SESSION_BUS_ADDRESS=" + address,
-        // kwin and its helpers are Qt programs: on this display, without compositing (Xvfb
-        // has no GL worth it); no accessibility bus (starting one costs each case seconds).
-        "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=", "KWIN_COMPOSE=N", "NO_AT_BRIDGE=1",
-        "GTK_A11Y=none"};
+        // kwin and its helpers are Qt programs: on this display, without compositing unless
+        // PICTAVO_E2E_KWIN_COMPOSE names kwin's compositing (X for XRender, O2 for OpenGL);
+        // no accessibility bus (starting one costs each case seconds).
+        "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=", "KWIN_COMPOSE=" + KwinCompositing(),
+        "NO_AT_BRIDGE=1", "GTK_A11Y=none"};
 
     if (manager == "mutter-wayland") {
         // GNOME's Wayland session: mutter as the Wayland server of a virtual monitor, with
