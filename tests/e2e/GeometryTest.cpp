@@ -138,7 +138,16 @@ int TextSpan(const std::vector<unsigned long>& pixels, int width, int height) {
     return first < 0 ? 0 : last - first + 1;
 }
 
-TEST_P(GeometryTest, MessageBoxIsWideEnoughForItsWholeCaption) {
+// The caption's width is read from the window the manager draws the title text in, a child
+// of the frame above the client area, as openbox has it; icewm, xfwm4, mutter and kwin draw
+// the whole title bar in the frame window itself, where the text cannot be told apart from the
+// buttons and the icon.
+class CaptionTest : public TDesktopTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string Manager() const override { return GetParam(); }
+};
+
+TEST_P(CaptionTest, MessageBoxIsWideEnoughForItsWholeCaption) {
     Launch(Folder("pics", {"a.jpg"}, "cut-in-table.jpg"));
     // The caption as the window manager draws it with room to spare.
     const Window wide = X->CreateWindow("ZRV Pictavo 1.0", 900, 100);
@@ -173,11 +182,14 @@ TEST_P(GeometryTest, MessageBoxIsWideEnoughForItsWholeCaption) {
     CloseBox(box);
 }
 
-// The chooser, the interval dialog and the about box offer only closing, under two window
-// managers. openbox (3.6) offers minimising any window but a toolbar, a menu, a splash, a dock
-// or a desktop, whatever its size and Motif hints, type or owner; there a form without a
-// minimise box comes straight back when minimised, as it does under icewm when asked
-// through the protocol.
+INSTANTIATE_TEST_SUITE_P(Managers, CaptionTest, ::testing::Values("openbox"),
+                         TManagerName());
+
+// The chooser, the interval dialog and the about box offer only closing. openbox (3.6) offers
+// minimising any window but a toolbar, a menu, a splash, a dock or a desktop, whatever its
+// size and Motif hints, type or owner, and so does kwin (5.27) for these windows; there a form
+// without a minimise box comes straight back when minimised, as it does under the other
+// managers when asked through the protocol.
 struct TManagerCase {
     const char* Name;
     bool HonoursNoMinimize;
@@ -251,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Managers, FrameTest,
                                            TManagerCase{"openbox", false},
                                            TManagerCase{"xfwm4", true},
                                            TManagerCase{"mutter", true},
-                                           TManagerCase{"kwin_x11", true}),
+                                           TManagerCase{"kwin_x11", false}),
                          [](const auto& manager) { return std::string(manager.param.Name); });
 
 } // namespace

@@ -378,6 +378,7 @@ void TXDesktop::MoveTo(int x, int y) {
 }
 
 void TXDesktop::Click(int x, int y, unsigned button) {
+    WaitPointerFree();
     MoveTo(x, y);
     XTestFakeButtonEvent(FDpy, button, True, CurrentTime);
     XTestFakeButtonEvent(FDpy, button, False, CurrentTime);
@@ -385,6 +386,7 @@ void TXDesktop::Click(int x, int y, unsigned button) {
 }
 
 void TXDesktop::DoubleClick(int x, int y) {
+    WaitPointerFree();
     MoveTo(x, y);
     for (int i = 0; i < 2; ++i) {
         XTestFakeButtonEvent(FDpy, 1, True, CurrentTime);
@@ -407,6 +409,12 @@ bool TXDesktop::PointerFree() {
         XUngrabPointer(FDpy, CurrentTime);
     XSync(FDpy, False);
     return r == GrabSuccess;
+}
+
+void TXDesktop::WaitPointerFree() {
+    // A press while a manager still holds the pointer after the last click (xfwm4 after a
+    // press on a title bar) goes to the manager, and the window never sees it.
+    WaitUntil([&] { return PointerFree(); }, 10);
 }
 
 namespace {

@@ -65,7 +65,8 @@ public:
     // client area (openbox's label).
     TBox TitleLabel(Window Client);
 
-    // Input, through XTest, at root coordinates.
+    // Input, through XTest, at root coordinates; a click waits until no client holds the
+    // pointer.
     void MoveTo(int X, int Y);
     void Click(int X, int Y, unsigned Button = 1);
     void DoubleClick(int X, int Y);
@@ -88,6 +89,7 @@ public:
 
 private:
     unsigned long A(const char* name);
+    void WaitPointerFree();
     int FDisplayNumber = -1;
     TChild FServer;
     TChild FBus;
