@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -21,6 +22,27 @@ protected:
                        std::abs(f.Top - (sh - f.Height) / 2) <= 1;
             },
             10);
+    }
+    // Waits for the program to centre the window by a frame (a "centre" line for it whose
+    // outer size is not its client size), then for the frame to be centred: a place taken
+    // before the frame was known passes for centred until the frame comes.
+    void WaitCentredByFrame(Window w, size_t from, TBox& f) {
+        const std::string prefix = "centre " + std::to_string(w) + " outer ";
+        WaitUntil(
+            [&] {
+                const auto lines = Lines();
+                for (size_t i = from; i < lines.size(); ++i) {
+                    int ow = 0, oh = 0, cw = 0, ch = 0;
+                    if (lines[i].rfind(prefix, 0) == 0 &&
+                        std::sscanf(lines[i].c_str() + prefix.size(), "%d %d client %d %d", &ow,
+                                    &oh, &cw, &ch) == 4 &&
+                        (ow != cw || oh != ch))
+                        return true;
+                }
+                return false;
+            },
+            10);
+        WaitCentred(w, f);
     }
 };
 
@@ -111,26 +133,37 @@ TEST_P(GeometryTest, AboutBoxIsCentredByItsOuterSize) {
     const Window about = FormWindow("AboutBox");
     ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == about; }));
     TBox f;
-    WaitCentred(about, f);
+    WaitCentredByFrame(about, mark, f);
     EXPECT_NEAR_PX(f.Left, (sw - f.Width) / 2);
     EXPECT_NEAR_PX(f.Top, (sh - f.Height) / 2);
 }
 
+// Four boxes, one per picture that fails to load: kwin with compositing reports a 1 x 1 frame
+// for a moment for some boxes and not for others.
 TEST_P(GeometryTest, MessageBoxIsCentredByItsOuterSize) {
-    Launch(Folder("pics", {"a.jpg"}, "cut-in-table.jpg"));
+    Launch(Folder("pics", {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}, "cut-in-table.jpg"));
     const int sw = X->ScreenWidth(), sh = X->ScreenHeight();
-    const size_t mark = Mark();
-    ClickControl("FormApri", "BtnApri");
-    const TOpenBox box = WaitBox(mark);
-    ASSERT_NE(box.Win, 0u);
-    TBox f;
-    WaitCentred(box.Win, f);
-    EXPECT_NEAR_PX(f.Left, (sw - f.Width) / 2);
-    EXPECT_NEAR_PX(f.Top, (sh - f.Height) / 2);
-    CloseBox(box);
+    for (int n = 0; n < 4; ++n) {
+        const size_t mark = Mark();
+        ClickControl(n == 0 ? "FormApri" : "FormImages", n == 0 ? "BtnApri" : "TBtnAvanti");
+        const TOpenBox box = WaitBox(mark);
+        ASSERT_NE(box.Win, 0u) << "box " << n + 1;
+        TBox f;
+        WaitCentredByFrame(box.Win, mark, f);
+        EXPECT_NEAR_PX(f.Left, (sw - f.Width) / 2) << "box " << n + 1;
+        EXPECT_NEAR_PX(f.Top, (sh - f.Height) / 2) << "box " << n + 1;
+        CloseBox(box);
+        // mutter drops a click on the viewer that comes before it has given the viewer the
+        // focus back.
+        const Window viewer = FormWindow("FormImages");
+        ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == viewer; }));
+    }
 }
 
+// And kwin compositing with OpenGL, as KDE runs it.
 INSTANTIATE_TEST_SUITE_P(Managers, GeometryTest, ::testing::ValuesIn(KManagers), TManagerName());
+INSTANTIATE_TEST_SUITE_P(Composited, GeometryTest, ::testing::Values("kwin_x11_gl"),
+                         TManagerName());
 
 // The columns of an area that hold the title's text: pixels that stand out from the
 // background at the same row (the title bar's shading runs top to bottom).

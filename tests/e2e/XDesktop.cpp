@@ -46,15 +46,18 @@ namespace {
 std::vector<std::string> ManagerCommand(const std::string& manager) {
     if (manager == "mutter")
         return {"mutter", "--replace", "--x11", "--sm-disable"};
-    if (manager == "kwin_x11")
+    if (manager == "kwin_x11" || manager == "kwin_x11_gl")
         return {"kwin_x11", "--replace"};
     if (manager == "xfwm4")
         return {"xfwm4", "--replace", "--compositor=off", "--sm-client-disable"};
     return {manager};
 }
 
-// kwin's compositing in the cases: none, or what PICTAVO_E2E_KWIN_COMPOSE names.
-std::string KwinCompositing() {
+// kwin's compositing: OpenGL (Mesa's software renderer on Xvfb) for "kwin_x11_gl"; for
+// "kwin_x11" none, or what PICTAVO_E2E_KWIN_COMPOSE names.
+std::string KwinCompositing(const std::string& manager) {
+    if (manager == "kwin_x11_gl")
+        return "O2";
     const char* chosen = std::getenv("PICTAVO_E2E_KWIN_COMPOSE");
     return chosen && *chosen ? chosen : "N";
 }
@@ -83,10 +86,9 @@ TXDesktop::TXDesktop(const std::string& manager, const std::string& workDir) {
         "HOME=" + workDir, "XDG_CONFIG_HOME=" + workDir + "/config",
         "XDG_CACHE_HOME=" + workDir + "/cache", "XDG_RUNTIME_DIR=" + runtime,
         "DBUS_SESSION_BUS_ADDRESS=" + address,
-        // kwin and its helpers are Qt programs: on this display, without compositing unless
-        // PICTAVO_E2E_KWIN_COMPOSE names kwin's compositing (X for XRender, O2 for OpenGL);
-        // no accessibility bus (starting one costs each case seconds).
-        "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=", "KWIN_COMPOSE=" + KwinCompositing(),
+        // kwin and its helpers are Qt programs: on this display; no accessibility bus
+        // (starting one costs each case seconds).
+        "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=", "KWIN_COMPOSE=" + KwinCompositing(manager),
         "NO_AT_BRIDGE=1", "GTK_A11Y=none"};
 
     if (manager == "mutter-wayland") {

@@ -28,7 +28,8 @@ struct TExtents {
 class TXDesktop {
 public:
     // Starts a session bus of its own, Xvfb on a free display and the window manager
-    // ("openbox", "icewm", "xfwm4", "mutter", "kwin_x11") on it, or mutter's headless Wayland
+    // ("openbox", "icewm", "xfwm4", "mutter", "kwin_x11", "kwin_x11_gl": kwin compositing
+    // with OpenGL) on it, or mutter's headless Wayland
     // session with its Xwayland ("mutter-wayland"), and waits until the manager has taken the
     // screen.
     explicit TXDesktop(const std::string& WindowManager, const std::string& WorkDir);
