@@ -12,15 +12,19 @@
 
 #include <algorithm>
 
+bool IsWholeFrame(const QSize& frame, const QSize& client) {
+    return frame != client && frame.width() >= client.width() && frame.height() >= client.height();
+}
+
+QPoint CentredTopLeft(const QSize& screen, const QSize& outer) {
+    return {std::max((screen.width() - outer.width()) / 2, 0),
+            std::max((screen.height() - outer.height()) / 2, 0)};
+}
+
 namespace {
 
-// Whether the window manager has framed the window, as Qt knows it: a frame around the client
-// area. A frame smaller than the client area is one the manager has not finished making (kwin
-// reports a 1 x 1 frame for a moment) and is no frame to centre by.
-bool Framed(const QWidget* w) {
-    const QSize frame = w->frameGeometry().size();
-    return frame != w->size() && frame.width() >= w->width() && frame.height() >= w->height();
-}
+// Whether the window manager has framed the window, as Qt knows it.
+bool Framed(const QWidget* w) { return IsWholeFrame(w->frameGeometry().size(), w->size()); }
 
 // Where a window of this outer size has its frame's top-left corner when centred on the
 // primary screen (recorded in the trace); false without a screen.
@@ -28,9 +32,7 @@ bool CentredPosition(const QWidget* w, const QSize& outer, QPoint& at) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return false;
-    const QRect s = screen->geometry();
-    at = QPoint(std::max((s.width() - outer.width()) / 2, 0),
-                std::max((s.height() - outer.height()) / 2, 0));
+    at = CentredTopLeft(screen->geometry().size(), outer);
     if (TraceEnabled())
         Trace("centre " + std::to_string(w->winId()) + " outer " + std::to_string(outer.width()) +
               " " + std::to_string(outer.height()) + " client " + std::to_string(w->width()) +

@@ -75,8 +75,10 @@ void TDesktopTest::Launch(const std::string& folder, const std::vector<std::stri
 std::vector<std::string> TDesktopTest::Lines() const {
     std::ifstream in(FWorkDir + "/trace");
     std::vector<std::string> lines;
+    // Only whole lines: the program may be halfway through writing the last one.
     for (std::string l; std::getline(in, l);)
-        lines.push_back(l);
+        if (!in.eof())
+            lines.push_back(l);
     return lines;
 }
 

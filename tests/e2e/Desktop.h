@@ -65,5 +65,16 @@ protected:
     TChild Program;
 };
 
+// The window managers the window cases run under: two small ones, and those of Xfce, GNOME
+// (on X11) and KDE.
+inline constexpr const char* KManagers[] = {"openbox", "icewm", "xfwm4", "mutter", "kwin_x11"};
+
+// A case's name for the manager it runs under.
+struct TManagerName {
+    template <class P> std::string operator()(const ::testing::TestParamInfo<P>& info) const {
+        return info.param;
+    }
+};
+
 // Frame numbers compared within a pixel: centring divides by two.
 #define EXPECT_NEAR_PX(a, b) EXPECT_LE(std::abs((a) - (b)), 1) << #a " is " << (a) << ", " #b " is " << (b)

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -45,11 +46,20 @@ namespace {
 std::vector<std::string> ManagerCommand(const std::string& manager) {
     if (manager == "mutter")
         return {"mutter", "--replace", "--x11", "--sm-disable"};
-    if (manager == "kwin_x11")
+    if (manager == "kwin_x11" || manager == "kwin_x11_gl")
         return {"kwin_x11", "--replace"};
     if (manager == "xfwm4")
         return {"xfwm4", "--replace", "--compositor=off", "--sm-client-disable"};
     return {manager};
+}
+
+// kwin's compositing: OpenGL (Mesa's software renderer on Xvfb) for "kwin_x11_gl"; for
+// "kwin_x11" none, or what PICTAVO_E2E_KWIN_COMPOSE names.
+std::string KwinCompositing(const std::string& manager) {
+    if (manager == "kwin_x11_gl")
+        return "O2";
+    const char* chosen = std::getenv("PICTAVO_E2E_KWIN_COMPOSE");
+    return chosen && *chosen ? chosen : "N";
 }
 } // namespace
 
@@ -76,10 +86,10 @@ TXDesktop::TXDesktop(const std::string& manager, const std::string& workDir) {
         "HOME=" + workDir, "XDG_CONFIG_HOME=" + workDir + "/config",
         "XDG_CACHE_HOME=" + workDir + "/cache", "XDG_RUNTIME_DIR=" + runtime,
         "DBUS_SESSION_BUS_ADDRESS=" + address,
-        // kwin and its helpers are Qt programs: on this display, without compositing (Xvfb
-        // has no GL worth it); no accessibility bus (starting one costs each case seconds).
-        "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=", "KWIN_COMPOSE=N", "NO_AT_BRIDGE=1",
-        "GTK_A11Y=none"};
+        // kwin and its helpers are Qt programs: on this display; no accessibility bus
+        // (starting one costs each case seconds).
+        "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=", "KWIN_COMPOSE=" + KwinCompositing(manager),
+        "NO_AT_BRIDGE=1", "GTK_A11Y=none"};
 
     if (manager == "mutter-wayland") {
         // GNOME's Wayland session: mutter as the Wayland server of a virtual monitor, with
@@ -370,6 +380,7 @@ void TXDesktop::MoveTo(int x, int y) {
 }
 
 void TXDesktop::Click(int x, int y, unsigned button) {
+    WaitPointerFree();
     MoveTo(x, y);
     XTestFakeButtonEvent(FDpy, button, True, CurrentTime);
     XTestFakeButtonEvent(FDpy, button, False, CurrentTime);
@@ -377,6 +388,7 @@ void TXDesktop::Click(int x, int y, unsigned button) {
 }
 
 void TXDesktop::DoubleClick(int x, int y) {
+    WaitPointerFree();
     MoveTo(x, y);
     for (int i = 0; i < 2; ++i) {
         XTestFakeButtonEvent(FDpy, 1, True, CurrentTime);
@@ -399,6 +411,12 @@ bool TXDesktop::PointerFree() {
         XUngrabPointer(FDpy, CurrentTime);
     XSync(FDpy, False);
     return r == GrabSuccess;
+}
+
+void TXDesktop::WaitPointerFree() {
+    // A press while a manager still holds the pointer after the last click (xfwm4 after a
+    // press on a title bar) goes to the manager, and the window never sees it.
+    WaitUntil([&] { return PointerFree(); }, 10);
 }
 
 namespace {

@@ -28,7 +28,8 @@ struct TExtents {
 class TXDesktop {
 public:
     // Starts a session bus of its own, Xvfb on a free display and the window manager
-    // ("openbox", "icewm", "xfwm4", "mutter", "kwin_x11") on it, or mutter's headless Wayland
+    // ("openbox", "icewm", "xfwm4", "mutter", "kwin_x11", "kwin_x11_gl": kwin compositing
+    // with OpenGL) on it, or mutter's headless Wayland
     // session with its Xwayland ("mutter-wayland"), and waits until the manager has taken the
     // screen.
     explicit TXDesktop(const std::string& WindowManager, const std::string& WorkDir);
@@ -65,7 +66,8 @@ public:
     // client area (openbox's label).
     TBox TitleLabel(Window Client);
 
-    // Input, through XTest, at root coordinates.
+    // Input, through XTest, at root coordinates; a click waits until no client holds the
+    // pointer.
     void MoveTo(int X, int Y);
     void Click(int X, int Y, unsigned Button = 1);
     void DoubleClick(int X, int Y);
@@ -88,6 +90,7 @@ public:
 
 private:
     unsigned long A(const char* name);
+    void WaitPointerFree();
     int FDisplayNumber = -1;
     TChild FServer;
     TChild FBus;
