@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
+#include <QObject>
 
 #include <thread>
 
@@ -84,6 +86,24 @@ TEST_F(TimerFixture, TickWhileItsOwnMessageBoxIsOpenIsDroppedNotPiledUp) {
     EXPECT_EQ(h.Boxes.size(), 2u);
 }
 
+// Stamps each posted event of the program's own kinds as it is delivered. A tick arrives as
+// such an event, and its delivery is stamped before the timer starts counting the next
+// interval; a stamp taken inside the tick's handler would be a little late and could show a
+// whole interval as a few microseconds short.
+class TDeliveryStamp : public QObject {
+public:
+    explicit TDeliveryStamp(const QElapsedTimer& clock) : FClock(clock) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() >= QEvent::User)
+            Last = static_cast<double>(FClock.nsecsElapsed()) / 1e6;
+        return QObject::eventFilter(watched, e);
+    }
+    double Last = 0;
+
+private:
+    const QElapsedTimer& FClock;
+};
+
 // On the real clock no tick comes early: the first a whole interval after enabling, each next
 // one a whole interval after the one before, also when a tick's handling took long (a big
 // picture) and the timer's own time for the next one has already passed.
@@ -95,8 +115,10 @@ TEST(RealClockTimer, NoTickComesBeforeAWholeInterval) {
     timer->SetInterval(100);
     std::vector<double> at;
     QElapsedTimer clock;
+    TDeliveryStamp stamp(clock);
+    QCoreApplication::instance()->installEventFilter(&stamp);
     timer->OnTimer = [&](TObject*) {
-        at.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        at.push_back(stamp.Last);
         if (at.size() == 2)
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
         if (at.size() == 8)
@@ -108,6 +130,7 @@ TEST(RealClockTimer, NoTickComesBeforeAWholeInterval) {
     guard.start();
     while (timer->Enabled() && guard.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::instance()->removeEventFilter(&stamp);
     UseManualClock(&h.Clock());
     ASSERT_EQ(at.size(), 8u);
     EXPECT_GE(at[0], 100.0);
