@@ -193,7 +193,7 @@ TEST_P(ActivationTest, ClosingBoxesAndDialogsAndSwitchingAwayDoNotRestart) {
     ASSERT_FALSE(WaitLine("shown FormOpzioni", mark).empty());
     const Window dialog = FormWindow("FormOpzioni");
     ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == dialog; }));
-    X->Key("Return");
+    X->Key("Return", dialog);
     ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == viewer; }));
     EXPECT_FALSE(HasLine("activate", mark));
 }

@@ -172,7 +172,7 @@ TDesktopTest::TOpenBox TDesktopTest::WaitBox(size_t from, double seconds) {
 
 void TDesktopTest::CloseBox(const TOpenBox& box) {
     const size_t mark = Mark();
-    X->Key("Return");
+    X->Key("Return", box.Win);
     EXPECT_FALSE(WaitLine("box-closed", mark).empty()) << "the box did not close: " << box.Text;
 }
 

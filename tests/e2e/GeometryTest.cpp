@@ -290,7 +290,7 @@ TEST_P(FrameTest, DialogsCarryOnlyTheCloseBox) {
     const Window dialog = FormWindow("FormOpzioni");
     ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == dialog; }));
     ExpectOnlyClose("FormOpzioni");
-    X->Key("Return");
+    X->Key("Return", dialog);
 }
 
 TEST_P(FrameTest, AMinimisedChooserComesBack) {

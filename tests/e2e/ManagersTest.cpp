@@ -231,7 +231,7 @@ TEST_P(ManagerTest, ClosingABoxOrDialogOfTheViewerDoesNotRestartIt) {
     const Window dialog = FormWindow("FormOpzioni");
     ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == dialog; }));
     EXPECT_EQ(X->TransientFor(dialog), viewer);
-    X->Key("Return");
+    X->Key("Return", dialog);
     ExpectInFront(viewer, chooser, "after the interval dialog");
     // The first tick shows the picture after the one shown (the second, which failed).
     ASSERT_TRUE(WaitInfo("File n.", mark));

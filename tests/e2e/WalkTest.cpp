@@ -43,7 +43,7 @@ TEST_P(WalkTest, ChooserViewerSlideshowAboutAndAMailLink) {
     ASSERT_FALSE(WaitLine("shown FormOpzioni", mark).empty());
     const Window dialog = FormWindow("FormOpzioni");
     ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == dialog; }));
-    X->Key("Return");
+    X->Key("Return", dialog);
     ASSERT_TRUE(WaitUntil([&] { return !X->Viewable(dialog); }));
     EXPECT_TRUE(WaitInfo("File n. 3", mark));
     EXPECT_TRUE(WaitInfo("File n. 1", mark));

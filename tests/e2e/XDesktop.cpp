@@ -397,7 +397,28 @@ void TXDesktop::DoubleClick(int x, int y) {
     XSync(FDpy, False);
 }
 
-void TXDesktop::Key(const char* keysym) {
+bool TXDesktop::HasFocus(Window w) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(FDpy, &focus, &revert);
+    const Window root = DefaultRootWindow(FDpy);
+    for (int depth = 0; focus != 0 && focus != PointerRoot && focus != root && depth < 16;
+         ++depth) {
+        if (focus == w)
+            return true;
+        Window r = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(FDpy, focus, &r, &parent, &children, &n))
+            return false;
+        if (children)
+            XFree(children);
+        focus = parent;
+    }
+    return false;
+}
+
+void TXDesktop::Key(const char* keysym, Window into) {
+    WaitUntil([&] { return HasFocus(into); }, 10);
     const KeyCode code = XKeysymToKeycode(FDpy, XStringToKeysym(keysym));
     XTestFakeKeyEvent(FDpy, code, True, CurrentTime);
     XTestFakeKeyEvent(FDpy, code, False, CurrentTime);

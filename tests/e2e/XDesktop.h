@@ -71,7 +71,11 @@ public:
     void MoveTo(int X, int Y);
     void Click(int X, int Y, unsigned Button = 1);
     void DoubleClick(int X, int Y);
-    void Key(const char* KeySym);
+    // A key typed into a window: sent once the window holds the keyboard focus, which a
+    // manager may give it a little after it has named it the active window.
+    void Key(const char* KeySym, Window Into);
+    // Whether the keyboard focus is on the window or inside it.
+    bool HasFocus(Window w);
     // Whether no client holds the pointer (a window manager deciding whether a press on a
     // title bar starts a move holds it until the release has been seen).
     bool PointerFree();
