@@ -34,6 +34,29 @@ void TDesktopTest::SetUp() {
                           << "/opened\"\n";
     fs::permissions(opener, fs::perms::owner_all);
     X = std::make_unique<TXDesktop>(Manager(), FWorkDir);
+    X->BeforeClick = [this] { WaitRequestsDelivered(); };
+}
+
+// The program's own requests to activate a window reach the window system before the next
+// click: a request still on its way when a click comes would be carried out after it, and
+// take the focus from the window just clicked, which no user is quick enough to see. A
+// request has reached the server once the program has traced a focus change after it (the
+// program reads the pointer from the server then, which answers only after handling all its
+// earlier requests). A request the manager never answers is waited for a bounded time.
+void TDesktopTest::WaitRequestsDelivered() {
+    const bool delivered = WaitUntil([&] {
+        const auto lines = Lines();
+        bool pending = false;
+        for (const auto& l : lines) {
+            if (StartsWith(l, "request ") || StartsWith(l, "ask-again "))
+                pending = true;
+            else if (StartsWith(l, "focus "))
+                pending = false;
+        }
+        return !pending;
+    }, 10);
+    if (!delivered)
+        std::fprintf(stderr, "e2e: the program's last activation request had no answer\n");
 }
 
 void TDesktopTest::TearDown() {

@@ -60,6 +60,8 @@ protected:
     // Links handed to the stand-in opener, in order.
     std::vector<std::string> OpenedLinks() const;
 
+    void WaitRequestsDelivered();
+
     std::string FWorkDir;
     std::unique_ptr<TXDesktop> X;
     TChild Program;

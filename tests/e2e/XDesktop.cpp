@@ -380,6 +380,8 @@ void TXDesktop::MoveTo(int x, int y) {
 }
 
 void TXDesktop::Click(int x, int y, unsigned button) {
+    if (BeforeClick)
+        BeforeClick();
     WaitPointerFree();
     MoveTo(x, y);
     XTestFakeButtonEvent(FDpy, button, True, CurrentTime);
@@ -388,6 +390,8 @@ void TXDesktop::Click(int x, int y, unsigned button) {
 }
 
 void TXDesktop::DoubleClick(int x, int y) {
+    if (BeforeClick)
+        BeforeClick();
     WaitPointerFree();
     MoveTo(x, y);
     for (int i = 0; i < 2; ++i) {
@@ -485,6 +489,8 @@ Window TXDesktop::CreateWindow(const std::string& title, int width, int height) 
     XStoreName(FDpy, w, title.c_str());
     XMapWindow(FDpy, w);
     XSync(FDpy, False);
+    // A request to activate a window the manager has not yet taken on may be dropped.
+    WaitUntil([&] { return Viewable(w); }, 10);
     return w;
 }
 

@@ -6,6 +6,7 @@
 
 #include "Processes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ public:
     // Input, through XTest, at root coordinates; a click waits until no client holds the
     // pointer.
     void MoveTo(int X, int Y);
+    // Runs before each click (the test's wait for the program to settle).
+    std::function<void()> BeforeClick;
     void Click(int X, int Y, unsigned Button = 1);
     void DoubleClick(int X, int Y);
     // A key typed into a window: sent once the window holds the keyboard focus, which a
@@ -85,7 +88,8 @@ public:
     void Minimize(Window w);
     void RequestActivate(Window w);
 
-    // A plain window of the test's own with a title (another application, to switch to).
+    // A plain window of the test's own with a title (another application, to switch to),
+    // returned once the manager has put it on screen.
     Window CreateWindow(const std::string& Title, int Width, int Height);
     void DestroyWindow(Window w);
 
