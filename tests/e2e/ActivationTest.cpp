@@ -64,10 +64,6 @@ TEST_P(ActivationTest, AClickOnAToolbarButtonOfTheInactiveViewerRestartsThenStep
     ASSERT_NO_FATAL_FAILURE(Step("TBtnAvanti", "File n. 2"));
     ASSERT_NO_FATAL_FAILURE(Step("TBtnAvanti", "File n. 3"));
     ASSERT_NO_FATAL_FAILURE(BackToChooser());
-    if (GetParam() == std::string("mutter"))
-        GTEST_SKIP() << "under mutter 43 the click on the inactive viewer's toolbar right after "
-                        "\"Seleziona directory\" often never reaches the program (no press line "
-                        "after 'focus FormApri': 2 of 3 runs); not understood yet";
     const size_t mark = Mark();
     ClickControl("FormImages", "TBtnAvanti");
     ASSERT_TRUE(WaitInfo("File n. 2", mark));
@@ -96,11 +92,6 @@ TEST_P(ActivationTest, AToolbarClickWhoseRestartRaisesABoxStillSteps) {
     X->DoubleClick(list.Left + 40, list.Top + 2 + entry * 16 + 8);
     ASSERT_FALSE(WaitLine("hint Files Files trovati: 4", mark).empty());
 
-    if (GetParam() == std::string("mutter"))
-        GTEST_SKIP() << "under mutter 43 the click on the inactive viewer's toolbar that follows "
-                        "the double-click in the chooser never reaches the program (no press "
-                        "line after 'hint Files Files trovati: 4', 2 of 2 runs); the same click "
-                        "without the double-click before it does: not understood yet";
     mark = Mark();
     ClickControl("FormImages", "TBtnAvanti");
     const TOpenBox first = WaitBox(mark);

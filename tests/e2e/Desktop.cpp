@@ -34,11 +34,11 @@ void TDesktopTest::SetUp() {
                           << "/opened\"\n";
     fs::permissions(opener, fs::perms::owner_all);
     X = std::make_unique<TXDesktop>(Manager(), FWorkDir);
-    X->BeforeClick = [this] { WaitRequestsDelivered(); };
+    X->BeforeInput = [this] { WaitRequestsDelivered(); };
 }
 
-// The program's own requests to activate a window reach the window system before the next
-// click: a request still on its way when a click comes would be carried out after it, and
+// The program's own requests to activate a window reach the window system before the user's
+// next click or request: a request still on its way then would be carried out after it and
 // take the focus from the window just clicked, which no user is quick enough to see. A
 // request has reached the server once the program has traced a focus change after it (the
 // program reads the pointer from the server then, which answers only after handling all its
@@ -57,6 +57,10 @@ void TDesktopTest::WaitRequestsDelivered() {
     }, 10);
     if (!delivered)
         std::fprintf(stderr, "e2e: the program's last activation request had no answer\n");
+    // And the manager has handled it, as it has by the time a user's hand gets to the mouse: a
+    // manager that takes a request after the click may refuse the click's focus as older.
+    if (!X->SyncManager())
+        std::fprintf(stderr, "e2e: the window manager did not answer a frame request\n");
 }
 
 void TDesktopTest::TearDown() {

@@ -78,10 +78,6 @@ TEST_P(GeometryTest, RestoredViewerHasItsDesignBoundsAndFitsByTheOuterSizeInForc
                X->FrameExtents(viewer).Top > 0 && X->FrameBox(viewer).Width >= X->ScreenWidth();
     }));
 
-    if (GetParam() == std::string("mutter"))
-        GTEST_SKIP() << "mutter 43 leaves the viewer maximized (frame 0,0 1280x1024, "
-                        "_NET_WM_STATE_MAXIMIZED_VERT kept, no new fit in the trace) when asked "
-                        "to restore it through _NET_WM_STATE: not understood yet";
     X->SetMaximized(viewer, false);
     TBox frame;
     const bool restored = WaitUntil([&] {

@@ -380,8 +380,8 @@ void TXDesktop::MoveTo(int x, int y) {
 }
 
 void TXDesktop::Click(int x, int y, unsigned button) {
-    if (BeforeClick)
-        BeforeClick();
+    if (BeforeInput)
+        BeforeInput();
     WaitPointerFree();
     MoveTo(x, y);
     XTestFakeButtonEvent(FDpy, button, True, CurrentTime);
@@ -390,8 +390,8 @@ void TXDesktop::Click(int x, int y, unsigned button) {
 }
 
 void TXDesktop::DoubleClick(int x, int y) {
-    if (BeforeClick)
-        BeforeClick();
+    if (BeforeInput)
+        BeforeInput();
     WaitPointerFree();
     MoveTo(x, y);
     for (int i = 0; i < 2; ++i) {
@@ -463,17 +463,23 @@ void SendToRoot(Display* dpy, Window w, Atom type, long l0, long l1, long l2, lo
 } // namespace
 
 void TXDesktop::SetMaximized(Window w, bool on) {
+    if (BeforeInput)
+        BeforeInput();
     SendToRoot(FDpy, w, A("_NET_WM_STATE"), on ? 1 : 0,
                static_cast<long>(A("_NET_WM_STATE_MAXIMIZED_VERT")),
                static_cast<long>(A("_NET_WM_STATE_MAXIMIZED_HORZ")), 2);
 }
 
 void TXDesktop::Minimize(Window w) {
+    if (BeforeInput)
+        BeforeInput();
     XIconifyWindow(FDpy, w, DefaultScreen(FDpy));
     XSync(FDpy, False);
 }
 
 void TXDesktop::RequestActivate(Window w) {
+    if (BeforeInput)
+        BeforeInput();
     SendToRoot(FDpy, w, A("_NET_ACTIVE_WINDOW"), 2, CurrentTime, 0, 0);
 }
 
@@ -550,4 +556,25 @@ TBox TXDesktop::TitleLabel(Window client) {
         level = next;
     }
     return best;
+}
+
+bool TXDesktop::SyncManager() {
+    if (!FProbe)
+        FProbe = XCreateSimpleWindow(FDpy, DefaultRootWindow(FDpy), 0, 0, 10, 10, 0, 0, 0);
+    const Atom extents = A("_NET_FRAME_EXTENTS");
+    XDeleteProperty(FDpy, FProbe, extents);
+    SendToRoot(FDpy, FProbe, A("_NET_REQUEST_FRAME_EXTENTS"), 0, 0, 0, 0);
+    XSync(FDpy, False);
+    return WaitUntil([&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long n = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool set = XGetWindowProperty(FDpy, FProbe, extents, 0, 4, False, AnyPropertyType,
+                                            &type, &format, &n, &after, &data) == Success &&
+                         type != None;
+        if (data)
+            XFree(data);
+        return set;
+    }, 10);
 }

@@ -70,8 +70,13 @@ public:
     // Input, through XTest, at root coordinates; a click waits until no client holds the
     // pointer.
     void MoveTo(int X, int Y);
-    // Runs before each click (the test's wait for the program to settle).
-    std::function<void()> BeforeClick;
+    // Returns once the window manager has handled everything sent to it before: it is asked
+    // for the frame of a window of the test's own and answers in turn. False when it gave no
+    // answer in time.
+    bool SyncManager();
+    // Runs before each click and each request below (the test's wait for the program and
+    // the manager to settle, as they have by the time a user acts).
+    std::function<void()> BeforeInput;
     void Click(int X, int Y, unsigned Button = 1);
     void DoubleClick(int X, int Y);
     // A key typed into a window: sent once the window holds the keyboard focus, which a
@@ -105,4 +110,5 @@ private:
     TChild FManager;
     std::vector<std::string> FSession;
     Display* FDpy = nullptr;
+    Window FProbe = 0;
 };
