@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -422,7 +423,13 @@ bool TXDesktop::HasFocus(Window w) {
 }
 
 void TXDesktop::Key(const char* keysym, Window into) {
-    WaitUntil([&] { return HasFocus(into); }, 10);
+    if (!WaitUntil([&] { return HasFocus(into); }, 10)) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(FDpy, &focus, &revert);
+        std::fprintf(stderr, "e2e: window %lu never took the focus (focus on %lu, active %lu)\n",
+                     into, focus, ActiveWindow());
+    }
     const KeyCode code = XKeysymToKeycode(FDpy, XStringToKeysym(keysym));
     XTestFakeKeyEvent(FDpy, code, True, CurrentTime);
     XTestFakeKeyEvent(FDpy, code, False, CurrentTime);
