@@ -88,6 +88,11 @@ public:
     int ModalLevel() const { return static_cast<int>(FModal.size()); }
     // The modal dialog on top, nullptr for a message box or none.
     TFormId ModalForm() const { return FModal.empty() ? nullptr : FModal.back(); }
+    // The form the program last asked the window system to activate, while that request is
+    // unanswered and no input of the user has come since; nullptr otherwise.
+    TFormId Pending() const {
+        return FLastRequested && FRequested.count(FLastRequested) != 0 ? FLastRequested : nullptr;
+    }
 
     TResult Show(TFormId form);
     // alreadyActive: the window is the active one already, so no activation comes back.

@@ -69,6 +69,10 @@ public:
     // Makes the form active again without counting as entering it.
     void RestoreActiveForm(TForm* form) { FActivation.Restore(form); }
     int ModalLevel() const { return FActivation.ModalLevel(); }
+    // The modal form on top; none for a message box, or with nothing modal shown.
+    TForm* ModalForm() const { return FormOf(FActivation.ModalForm()); }
+    // The form whose activation the program asked for and still awaits, if any.
+    TForm* PendingActivation() const { return FormOf(FActivation.Pending()); }
 
     // Test hooks: called inside the modal loop of a message box or a modal form, just after
     // it opened. A message-box hook answers the box by returning; a modal-form hook may act

@@ -19,8 +19,10 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -432,11 +434,59 @@ void TForm::Show() {
     Application->ActivateForm(this);
 }
 
+namespace {
+// Runs an action once, when a window is first on screen.
+class TOnExposed : public QObject {
+public:
+    TOnExposed(QWindow* window, std::function<void()> action)
+        : QObject(window), FAction(std::move(action)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = static_cast<QWindow*>(watched);
+        if (event->type() == QEvent::Expose && window->isExposed() && FAction) {
+            window->removeEventFilter(this);
+            const std::function<void()> action = std::move(FAction);
+            FAction = nullptr;
+            deleteLater();
+            action();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> FAction;
+};
+} // namespace
+
 void TForm::BringToFront() {
-    Widget()->raise();
+    QWidget* w = Widget();
+    w->raise();
     if (Application)
         Application->ActivationRequested(this);
-    Widget()->activateWindow();
+    // A window not yet on screen (just shown, or coming back from the task bar) is activated
+    // once it is there, if that is still awaited: not when the window system has activated it
+    // meanwhile or the program has asked for another window since, and not when a box or
+    // dialog has opened over the program, which keeps the keyboard (the window it came from
+    // is given back when it closes). Asked for any later, the activation would take the
+    // focus from the box for a moment.
+    QWindow* window = w->windowHandle();
+    if (window && w->isVisible() && !window->isExposed()) {
+        if (!FActivateWhenExposed) {
+            FActivateWhenExposed = true;
+            new TOnExposed(window, [this] {
+                FActivateWhenExposed = false;
+                if (!Application || Application->PendingActivation() != this ||
+                    Widget()->isActiveWindow())
+                    return;
+                if (Application->ModalLevel() > 0 && Application->ModalForm() != this)
+                    return;
+                Widget()->activateWindow();
+            });
+        }
+        return;
+    }
+    w->activateWindow();
 }
 
 bool TForm::Active() const { return Application && Application->ActiveForm() == this; }

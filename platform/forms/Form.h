@@ -121,6 +121,7 @@ private:
     TPosition FPosition = TPosition::poDesigned;
     TModalResult FModalResult = mrNone;
     bool FModal = false;
+    bool FActivateWhenExposed = false;
     class QEventLoop* FModalLoop = nullptr; // the loop ShowModal runs, while it runs
     bool FShownOnce = false;
     bool FChildrenCreated = false;
