@@ -153,14 +153,27 @@ TBox TDesktopTest::Place(const std::string& form, const std::string& control) co
             box = TBox{std::stoi(w[3]), std::stoi(w[4]), std::stoi(w[5]), std::stoi(w[6])};
     }
     // Where the window is once the window manager has put it there (a window just shown may
-    // still be on its way to its place, maximized for instance): viewable, and in the same
-    // place at three looks in a row.
+    // still be on its way to its place, maximized for instance): viewable, where the program
+    // last centred it by the frame it has now (a frame that comes late moves the window once
+    // more), and in the same place at three looks in a row.
     const Window w = FormWindow(form);
+    const std::string centre = "centre " + std::to_string(w) + " ";
+    const auto centred = [&] {
+        std::vector<std::string> c;
+        for (const auto& l : Lines())
+            if (StartsWith(l, centre))
+                c = Split(l);
+        if (c.size() != 11)
+            return true;
+        const TBox f = X->FrameBox(w);
+        return f.Width == std::stoi(c[3]) && f.Height == std::stoi(c[4]) &&
+               f.Left == std::stoi(c[9]) && f.Top == std::stoi(c[10]);
+    };
     TBox client, last;
     int same = 0;
     WaitUntil([&] {
         client = X->ClientBox(w);
-        same = X->Viewable(w) && client == last ? same + 1 : 0;
+        same = X->Viewable(w) && client == last && centred() ? same + 1 : 0;
         last = client;
         return same >= 3;
     }, 10);
