@@ -502,8 +502,6 @@ Window TXDesktop::CreateWindow(const std::string& title, int width, int height) 
     XStoreName(FDpy, w, title.c_str());
     XMapWindow(FDpy, w);
     XSync(FDpy, False);
-    // A request to activate a window the manager has not yet taken on may be dropped.
-    WaitUntil([&] { return Viewable(w); }, 10);
     return w;
 }
 
@@ -566,22 +564,30 @@ TBox TXDesktop::TitleLabel(Window client) {
 }
 
 bool TXDesktop::SyncManager() {
-    if (!FProbe)
-        FProbe = XCreateSimpleWindow(FDpy, DefaultRootWindow(FDpy), 0, 0, 10, 10, 0, 0, 0);
+    // kwin_x11 answers no such request for a window it does not manage: a manager that did not
+    // answer the first one is not asked again in the session.
+    if (FSyncUnanswered)
+        return false;
+    // A new window each time: a manager may answer only once for the same window.
+    const Window probe = XCreateSimpleWindow(FDpy, DefaultRootWindow(FDpy), 0, 0, 10, 10, 0, 0, 0);
     const Atom extents = A("_NET_FRAME_EXTENTS");
-    XDeleteProperty(FDpy, FProbe, extents);
-    SendToRoot(FDpy, FProbe, A("_NET_REQUEST_FRAME_EXTENTS"), 0, 0, 0, 0);
+    SendToRoot(FDpy, probe, A("_NET_REQUEST_FRAME_EXTENTS"), 0, 0, 0, 0);
     XSync(FDpy, False);
-    return WaitUntil([&] {
+    const bool answered = WaitUntil([&] {
         Atom type = 0;
         int format = 0;
         unsigned long n = 0, after = 0;
         unsigned char* data = nullptr;
-        const bool set = XGetWindowProperty(FDpy, FProbe, extents, 0, 4, False, AnyPropertyType,
+        const bool set = XGetWindowProperty(FDpy, probe, extents, 0, 4, False, AnyPropertyType,
                                             &type, &format, &n, &after, &data) == Success &&
                          type != None;
         if (data)
             XFree(data);
         return set;
-    }, 10);
+    }, FSyncAnswered ? 10 : 3);
+    XDestroyWindow(FDpy, probe);
+    XSync(FDpy, False);
+    FSyncAnswered = FSyncAnswered || answered;
+    FSyncUnanswered = !FSyncAnswered;
+    return answered;
 }

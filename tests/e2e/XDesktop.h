@@ -72,7 +72,7 @@ public:
     void MoveTo(int X, int Y);
     // Returns once the window manager has handled everything sent to it before: it is asked
     // for the frame of a window of the test's own and answers in turn. False when it gave no
-    // answer in time.
+    // answer in time, or does not answer such requests (kwin_x11).
     bool SyncManager();
     // Runs before each click and each request below (the test's wait for the program and
     // the manager to settle, as they have by the time a user acts).
@@ -93,8 +93,7 @@ public:
     void Minimize(Window w);
     void RequestActivate(Window w);
 
-    // A plain window of the test's own with a title (another application, to switch to),
-    // returned once the manager has put it on screen.
+    // A plain window of the test's own with a title (another application, to switch to).
     Window CreateWindow(const std::string& Title, int Width, int Height);
     void DestroyWindow(Window w);
 
@@ -110,5 +109,6 @@ private:
     TChild FManager;
     std::vector<std::string> FSession;
     Display* FDpy = nullptr;
-    Window FProbe = 0;
+    bool FSyncAnswered = false;
+    bool FSyncUnanswered = false;
 };
