@@ -14,6 +14,7 @@
 
 #include <jpeglib.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,7 +30,9 @@ namespace {
 constexpr TPhotoKind Photo = TPhotoKind::Photo, Flat = TPhotoKind::Flat;
 
 std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::string path = (std::filesystem::temp_directory_path() / name).string();
+    // The process id keeps two runs on one machine off each other's files.
+    std::string path =
+        (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name)).string();
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;

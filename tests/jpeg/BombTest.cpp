@@ -14,6 +14,7 @@
 #include <jpeglib.h>
 // jpeglib.h must come first.
 #include <jerror.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,18 +24,23 @@
 
 namespace {
 
+// Fixture files carry the process id, so two test runs on one machine never share a file.
+std::string TempPath(const std::string& name) {
+    return ::testing::TempDir() + "pictavo-" + std::to_string(::getpid()) + "-" + name;
+}
+
 // Writes a photograph-like picture or a single colour made by the shared maker.
 std::string WriteJPEG(const std::string& name, int width, int height, TPhotoKind kind,
                       bool progressive = false) {
     const std::vector<uint8_t> bytes = MakePhotoJpeg(width, height, kind, progressive);
-    std::string path = ::testing::TempDir() + "pictavo-" + name;
+    std::string path = TempPath(name);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
 
 std::string WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::string path = ::testing::TempDir() + "pictavo-" + name;
+    std::string path = TempPath(name);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
@@ -347,7 +353,7 @@ TEST(NotAJpeg, RefusedAfterItsFirstBytes) {
 
 // A real file on disk: a sparse 2 GiB x.jpg costs two bytes of reading.
 TEST(NotAJpeg, HugeFileOnDisk) {
-    const std::string path = ::testing::TempDir() + "pictavo-x.jpg";
+    const std::string path = TempPath("x.jpg");
     std::ofstream(path, std::ios::binary) << "Not a picture";
     std::filesystem::resize_file(path, uintmax_t{2} << 30);
     TJPEGImage jpeg;
