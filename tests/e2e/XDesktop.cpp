@@ -566,7 +566,7 @@ TBox TXDesktop::TitleLabel(Window client) {
 bool TXDesktop::SyncManager() {
     // kwin_x11 answers no such request for a window it does not manage: a manager that did not
     // answer the first one is not asked again in the session.
-    if (FSyncUnanswered)
+    if (FSync == TSync::Silent)
         return false;
     // A new window each time: a manager may answer only once for the same window.
     const Window probe = XCreateSimpleWindow(FDpy, DefaultRootWindow(FDpy), 0, 0, 10, 10, 0, 0, 0);
@@ -584,10 +584,10 @@ bool TXDesktop::SyncManager() {
         if (data)
             XFree(data);
         return set;
-    }, FSyncAnswered ? 10 : 3);
+    }, FSync == TSync::Answers ? 10 : 3);
     XDestroyWindow(FDpy, probe);
     XSync(FDpy, False);
-    FSyncAnswered = FSyncAnswered || answered;
-    FSyncUnanswered = !FSyncAnswered;
+    if (FSync == TSync::Unknown)
+        FSync = answered ? TSync::Answers : TSync::Silent;
     return answered;
 }

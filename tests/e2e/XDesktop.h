@@ -109,6 +109,7 @@ private:
     TChild FManager;
     std::vector<std::string> FSession;
     Display* FDpy = nullptr;
-    bool FSyncAnswered = false;
-    bool FSyncUnanswered = false;
+    // Whether the manager answers SyncManager's request: known after the first one.
+    enum class TSync { Unknown, Answers, Silent };
+    TSync FSync = TSync::Unknown;
 };
