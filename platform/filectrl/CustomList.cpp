@@ -84,7 +84,9 @@ class TListBoxWidget : public QWidget {
     }
     void focusInEvent(QFocusEvent*) override {
         update();
-        NotifyListFocus(FList);
+        // After the list's own focus event, which Qt sends once this returns: the focus then
+        // moves on to the entry.
+        QMetaObject::invokeMethod(this, [this] { NotifyListFocus(FList); }, Qt::QueuedConnection);
     }
     void focusOutEvent(QFocusEvent*) override { update(); }
 
