@@ -13,12 +13,27 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <map>
 
 namespace {
+
+// Marks the interfaces this layer makes.
+class TLayerAccessible {
+  public:
+    virtual ~TLayerAccessible() = default;
+};
+
+// An interface of a role of its own, nothing else.
+class TRoleAccessible : public QAccessibleWidget, public TLayerAccessible {
+  public:
+    TRoleAccessible(QWidget* Widget, QAccessible::Role Role) : QAccessibleWidget(Widget, Role) {}
+};
 
 // One entry of a list. Entries have no object of their own: each is its list's widget and
 // a row, alive while the list's interface is.
@@ -90,7 +105,7 @@ class TListItemAccessible : public QAccessibleInterface {
 };
 
 // A list of entries: its children are the entries, made when first asked for.
-class TListAccessible : public QAccessibleWidget {
+class TListAccessible : public QAccessibleWidget, public TLayerAccessible {
   public:
     explicit TListAccessible(QWidget* Widget) : QAccessibleWidget(Widget, QAccessible::List) {}
     ~TListAccessible() override { DropItems(); }
@@ -149,7 +164,7 @@ class TListAccessible : public QAccessibleWidget {
 };
 
 // A text drawn by the layer; a link label also opens its target.
-class TLabelAccessible : public QAccessibleWidget {
+class TLabelAccessible : public QAccessibleWidget, public TLayerAccessible {
   public:
     explicit TLabelAccessible(QWidget* Widget)
         : QAccessibleWidget(Widget, IsLink(Widget) ? QAccessible::Link : QAccessible::StaticText) {
@@ -198,7 +213,7 @@ class TLabelAccessible : public QAccessibleWidget {
 };
 
 // The spin button's two arrows as increase and decrease.
-class TSpinAccessible : public QAccessibleWidget {
+class TSpinAccessible : public QAccessibleWidget, public TLayerAccessible {
   public:
     explicit TSpinAccessible(QWidget* Widget) : QAccessibleWidget(Widget, QAccessible::SpinBox) {}
 
@@ -217,9 +232,129 @@ class TSpinAccessible : public QAccessibleWidget {
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
+// A one-line edit, named by the label that names it (Qt's own interface knows only its own
+// labels). Changes made through it go through the edit as typing does.
+class TEditAccessible : public QAccessibleWidget,
+                        public TLayerAccessible,
+                        public QAccessibleTextInterface,
+                        public QAccessibleEditableTextInterface {
+  public:
+    explicit TEditAccessible(QWidget* Widget)
+        : QAccessibleWidget(Widget, QAccessible::EditableText) {}
+
+    QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+    TLabel* NamedBy() const {
+        TControl* control = TControl::OfWidget(widget());
+        TForm* form = control ? control->ParentForm() : nullptr;
+        if (!form)
+            return nullptr;
+        return dynamic_cast<TLabel*>(form->FindNested([control](TControl* c) {
+            auto* label = dynamic_cast<TLabel*>(c);
+            return label && label->FocusControl() == control;
+        }));
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            if (!widget()->accessibleName().isEmpty())
+                return widget()->accessibleName();
+            const TLabel* label = NamedBy();
+            return label ? ToQString(label->Caption()) : QString();
+        }
+        if (t == QAccessible::Value)
+            return Edit()->text();
+        return QAccessibleWidget::text(t);
+    }
+    void setText(QAccessible::Text t, const QString& text) override {
+        if (t == QAccessible::Value && !Edit()->isReadOnly())
+            replaceText(0, characterCount(), text);
+        else
+            QAccessibleWidget::setText(t, text);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !Edit()->isReadOnly();
+        s.readOnly = Edit()->isReadOnly();
+        s.selectableText = true;
+        s.focusable = true;
+        return s;
+    }
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto result = QAccessibleWidget::relations(match);
+        if (match & QAccessible::Label)
+            if (TLabel* label = NamedBy(); label && label->WidgetMade())
+                if (auto* iface = QAccessible::queryAccessibleInterface(label->Widget()))
+                    result.append({iface, QAccessible::Label});
+        return result;
+    }
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // The text.
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index != 0 || !Edit()->hasSelectedText())
+            return;
+        *start = Edit()->selectionStart();
+        *end = Edit()->selectionEnd();
+    }
+    int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override {
+        if (index == 0)
+            Edit()->deselect();
+    }
+    void setSelection(int index, int start, int end) override {
+        if (index == 0)
+            Edit()->setSelection(start, end - start);
+    }
+    int cursorPosition() const override { return Edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
+    QString text(int start, int end) const override {
+        return Edit()->text().mid(start, std::max(end - start, 0));
+    }
+    int characterCount() const override { return static_cast<int>(Edit()->text().size()); }
+    QRect characterRect(int offset) const override {
+        // The edit's text sits at its left, one character after the other.
+        const QFontMetrics fm(Edit()->font());
+        const QString t = Edit()->text();
+        const QRect inside = Edit()->rect().adjusted(2, 1, -2, -1);
+        const int x = inside.left() + fm.horizontalAdvance(t.left(offset));
+        const int w = offset < t.size() ? fm.horizontalAdvance(t.at(offset)) : 1;
+        const QRect r(x, inside.top() + (inside.height() - fm.height()) / 2, w, fm.height());
+        return QRect(Edit()->mapToGlobal(r.topLeft()), r.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return Edit()->cursorPositionAt(Edit()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int, int end) override { Edit()->setCursorPosition(end); }
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+
+    // Changes, as typing makes them.
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString& text) override {
+        replaceText(offset, offset, text);
+    }
+    void replaceText(int start, int end, const QString& text) override {
+        if (Edit()->isReadOnly())
+            return;
+        Edit()->setSelection(start, end - start);
+        Edit()->insert(text);
+    }
+};
+
 // A form: a frame, or a dialog while it runs modal. Its name is its caption, which the
 // widget's title carries.
-class TFormAccessible : public QAccessibleWidget {
+class TFormAccessible : public QAccessibleWidget, public TLayerAccessible {
   public:
     explicit TFormAccessible(QWidget* Widget) : QAccessibleWidget(Widget, QAccessible::Window) {}
     QAccessible::Role role() const override {
@@ -228,14 +363,7 @@ class TFormAccessible : public QAccessibleWidget {
     }
 };
 
-QAccessibleInterface* MakeInterface(const QString& key, QObject* object) {
-    auto* w = qobject_cast<QWidget*>(object);
-    // Asked once per class of the widget, most derived first: answered at the first.
-    if (!w || key != QLatin1String(w->metaObject()->className()))
-        return nullptr;
-    TControl* control = TControl::OfWidget(w);
-    if (!control)
-        return nullptr;
+QAccessibleInterface* MakeFor(TControl* control, QWidget* w) {
     if (control->AsForm())
         return new TFormAccessible(w);
     if (dynamic_cast<TCustomListBox*>(control))
@@ -244,14 +372,33 @@ QAccessibleInterface* MakeInterface(const QString& key, QObject* object) {
         return new TLabelAccessible(w);
     if (dynamic_cast<TSpinButton*>(control))
         return new TSpinAccessible(w);
+    if (dynamic_cast<TEdit*>(control))
+        return new TEditAccessible(w);
     if (dynamic_cast<TToolBar*>(control))
-        return new QAccessibleWidget(w, QAccessible::ToolBar);
+        return new TRoleAccessible(w, QAccessible::ToolBar);
     if (dynamic_cast<TImage*>(control))
-        return new QAccessibleWidget(w, QAccessible::Graphic);
+        return new TRoleAccessible(w, QAccessible::Graphic);
     if (auto* b = dynamic_cast<TToolButton*>(control);
         b && b->Style() == TToolButtonStyle::tbsSeparator)
-        return new QAccessibleWidget(w, QAccessible::Separator);
+        return new TRoleAccessible(w, QAccessible::Separator);
     return nullptr; // a Qt widget: Qt's own interface
+}
+
+bool HasOwnInterface(TControl* control) {
+    auto* b = dynamic_cast<TToolButton*>(control);
+    return control->AsForm() || dynamic_cast<TCustomListBox*>(control) ||
+           dynamic_cast<TLabel*>(control) || dynamic_cast<TSpinButton*>(control) ||
+           dynamic_cast<TEdit*>(control) || dynamic_cast<TToolBar*>(control) ||
+           dynamic_cast<TImage*>(control) || (b && b->Style() == TToolButtonStyle::tbsSeparator);
+}
+
+QAccessibleInterface* MakeInterface(const QString& key, QObject* object) {
+    auto* w = qobject_cast<QWidget*>(object);
+    // Asked once per class of the widget, most derived first: answered at the first.
+    if (!w || key != QLatin1String(w->metaObject()->className()))
+        return nullptr;
+    TControl* control = TControl::OfWidget(w);
+    return control ? MakeFor(control, w) : nullptr;
 }
 
 void Send(QWidget* w, QAccessible::Event type, int child = -1) {
@@ -269,6 +416,17 @@ void InstallAccessibility() {
         return true;
     }();
     (void)installed;
+}
+
+void AdoptWidget(TControl* Control, QWidget* Widget) {
+    // Qt asks for a widget's interface at the first event it sends, which may come while the
+    // control makes the widget, before the widget is known as the control's: Qt's answer then
+    // gives way to the layer's.
+    if (!HasOwnInterface(Control))
+        return;
+    QAccessibleInterface* cached = QAccessible::queryAccessibleInterface(Widget);
+    if (cached && !dynamic_cast<TLayerAccessible*>(cached))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(cached));
 }
 
 void ApplyAccessibleTexts(TControl* Control) {

@@ -5,6 +5,7 @@
 // labels, the toolbar, the spin button, forms) get interfaces of their own; the Qt widgets a
 // control wraps keep Qt's and take their name and description from the control.
 
+class QWidget;
 class TControl;
 class TCustomListBox;
 class TLabel;
@@ -12,6 +13,9 @@ class TLabel;
 // Puts the layer's interfaces in front of Qt's own. Called when a control makes its widget,
 // so it comes after the application installed the stock ones.
 void InstallAccessibility();
+
+// The widget the control just made is known as the control's now.
+void AdoptWidget(TControl* Control, QWidget* Widget);
 
 // The control's hint as its description; a control without text of its own (a toolbar
 // button) is also named by it.

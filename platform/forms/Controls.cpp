@@ -189,6 +189,7 @@ QWidget* TControl::Widget() {
         InstallAccessibility();
         FWidget = CreateWidget();
         FWidget->setProperty(kControlProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+        AdoptWidget(this, FWidget);
         FWidget->setAttribute(Qt::WA_DeleteOnClose, false);
         FFilter = new TControlFilter(this, FWidget);
         FWidget->installEventFilter(FFilter);

@@ -153,6 +153,7 @@ TEST_F(AccessibilityTest, EveryWindowReadsOutAndTheListsAndInfoLineSpeakAsTheyCh
                  "label \"Intervallo visualizzazione in secondi\" <label for \"Intervallo "
                  "visualizzazione in secondi\">",
                  "text \"Intervallo visualizzazione in secondi\"",
+                 "<labelled by \"Intervallo visualizzazione in secondi\">",
                  "spin button \"\" {Increase Decrease}"});
     X->Key("Return", dialog);
     ASSERT_TRUE(WaitUntil([&] { return !X->Viewable(dialog); }));
