@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -33,6 +34,34 @@ class TLayerAccessible {
 class TRoleAccessible : public QAccessibleWidget, public TLayerAccessible {
   public:
     TRoleAccessible(QWidget* Widget, QAccessible::Role Role) : QAccessibleWidget(Widget, Role) {}
+};
+
+// The toolbar: its items in the order they stand, whatever the order their widgets were made
+// in (a separator's widget is made again once its style is read).
+class TToolBarAccessible : public TRoleAccessible {
+  public:
+    explicit TToolBarAccessible(QWidget* Widget) : TRoleAccessible(Widget, QAccessible::ToolBar) {}
+
+    std::vector<QWidget*> Items() const {
+        std::vector<QWidget*> items;
+        const auto* bar = dynamic_cast<TToolBar*>(TControl::OfWidget(widget()));
+        for (int i = 0; bar && i < bar->ControlCount(); ++i)
+            if (TControl* c = bar->Controls(i); c->WidgetMade() && !c->Widget()->isHidden())
+                items.push_back(c->Widget());
+        return items;
+    }
+    int childCount() const override { return static_cast<int>(Items().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const auto items = Items();
+        if (index < 0 || index >= static_cast<int>(items.size()))
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(items[static_cast<size_t>(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const auto items = Items();
+        const auto it = std::find(items.begin(), items.end(), child ? child->object() : nullptr);
+        return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+    }
 };
 
 // One entry of a list. Entries have no object of their own: each is its list's widget and
@@ -375,7 +404,7 @@ QAccessibleInterface* MakeFor(TControl* control, QWidget* w) {
     if (dynamic_cast<TEdit*>(control))
         return new TEditAccessible(w);
     if (dynamic_cast<TToolBar*>(control))
-        return new TRoleAccessible(w, QAccessible::ToolBar);
+        return new TToolBarAccessible(w);
     if (dynamic_cast<TImage*>(control))
         return new TRoleAccessible(w, QAccessible::Graphic);
     if (auto* b = dynamic_cast<TToolButton*>(control);

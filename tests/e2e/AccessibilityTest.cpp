@@ -95,6 +95,17 @@ void ExpectNodes(const std::string& tree, const std::vector<std::string>& nodes)
         EXPECT_NE(tree.find(n), std::string::npos) << "no node " << n << " in\n" << tree;
 }
 
+// Nodes that must come in this order in the tree, each after the one before.
+void ExpectInOrder(const std::string& tree, const std::vector<std::string>& nodes) {
+    size_t at = 0;
+    for (const auto& n : nodes) {
+        const size_t found = tree.find(n, at);
+        ASSERT_NE(found, std::string::npos) << "no node " << n << " after the ones before in\n"
+                                            << tree;
+        at = found + n.size();
+    }
+}
+
 TEST_F(AccessibilityTest, EveryWindowReadsOutAndTheListsAndInfoLineSpeakAsTheyChange) {
     ASSERT_NO_FATAL_FAILURE(StartAccessibility());
     const std::string pics = Folder("pics", {"a.jpg", "b.jpg", "c.jpg"});
@@ -128,8 +139,15 @@ TEST_F(AccessibilityTest, EveryWindowReadsOutAndTheListsAndInfoLineSpeakAsTheyCh
     size_t mark = Mark();
     ClickControl("FormApri", "BtnApri");
     ASSERT_TRUE(WaitInfo("File n. 1 - Nome File : a.jpg", mark));
-    ExpectNodes(Tree("viewer"),
-                {"frame \"Zervaline Immagini\"", "tool bar", "separator",
+    const std::string viewer = Tree("viewer");
+    // The toolbar's items in the order they stand.
+    ExpectInOrder(viewer, {"tool bar", "separator", "push button \"Seleziona directory\"",
+                           "separator", "push button \"Precedente\"",
+                           "push button \"Successiva\"", "separator",
+                           "check box \"Visualizzazione automatica\"", "separator",
+                           "check box \"Adatta allo schermo\"", "separator", "label"});
+    ExpectNodes(viewer,
+                {"frame \"Zervaline Immagini\"",
                  "push button \"Seleziona directory\" (Seleziona directory)",
                  "push button \"Precedente\" (Precedente)",
                  "push button \"Successiva\" (Successiva)",
