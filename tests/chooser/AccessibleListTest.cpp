@@ -16,6 +16,7 @@ class AccessibleList : public Chooser {
   protected:
     static std::vector<std::string> ChildNames(QAccessibleInterface* list) {
         std::vector<std::string> names;
+        names.reserve(static_cast<size_t>(list->childCount()));
         for (int i = 0; i < list->childCount(); ++i)
             names.push_back(list->child(i)->text(QAccessible::Name).toStdString());
         return names;

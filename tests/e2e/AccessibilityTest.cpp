@@ -54,12 +54,12 @@ protected:
         argv.insert(argv.end(), request.begin(), request.end());
         TChild reader(TSpawn{argv, Session(), FWorkDir, FWorkDir + "/" + log});
         const int code = reader.Wait(120);
-        const std::string out = ReadFile(FWorkDir + "/" + log);
+        std::string out = ReadFile(FWorkDir + "/" + log);
         EXPECT_EQ(code, 0) << out;
         return out;
     }
     std::string Tree(const std::string& log) {
-        const std::string tree = Read({"dump", std::to_string(Program.Pid())}, log);
+        std::string tree = Read({"dump", std::to_string(Program.Pid())}, log);
         std::printf("--- %s ---\n%s", log.c_str(), tree.c_str());
         return tree;
     }
@@ -166,12 +166,11 @@ TEST_F(AccessibilityTest, EveryWindowReadsOutAndTheListsAndInfoLineSpeakAsTheyCh
     ASSERT_FALSE(WaitLine("shown FormOpzioni", mark).empty());
     const Window dialog = FormWindow("FormOpzioni");
     ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == dialog; }));
+    const std::string named = "\"Intervallo visualizzazione in secondi\"";
+    // The label and the edit name each other.
     ExpectNodes(Tree("interval"),
-                {"dialog \"Opzioni\"",
-                 "label \"Intervallo visualizzazione in secondi\" <label for \"Intervallo "
-                 "visualizzazione in secondi\">",
-                 "text \"Intervallo visualizzazione in secondi\"",
-                 "<labelled by \"Intervallo visualizzazione in secondi\">",
+                {"dialog \"Opzioni\"", "label " + named + " <label for " + named + ">",
+                 "text " + named + " [focused] {SetFocus} <labelled by " + named + ">",
                  "spin button \"\" {Increase Decrease}"});
     X->Key("Return", dialog);
     ASSERT_TRUE(WaitUntil([&] { return !X->Viewable(dialog); }));
