@@ -2,7 +2,6 @@
 #include "platform/controls/StdCtrls.h"
 
 #include "platform/forms/Accessible.h"
-
 #include "platform/forms/Forms.h"
 #include "platform/forms/QtBridge.h"
 #include "platform/rtl/SysUtils.h"

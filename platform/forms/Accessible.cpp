@@ -196,8 +196,7 @@ class TListAccessible : public QAccessibleWidget, public TLayerAccessible {
 class TLabelAccessible : public QAccessibleWidget, public TLayerAccessible {
   public:
     explicit TLabelAccessible(QWidget* Widget)
-        : QAccessibleWidget(Widget, IsLink(Widget) ? QAccessible::Link : QAccessible::StaticText) {
-    }
+        : QAccessibleWidget(Widget, IsLink(Widget) ? QAccessible::Link : QAccessible::StaticText) {}
 
     TLabel* Label() const { return dynamic_cast<TLabel*>(TControl::OfWidget(widget())); }
     TLMDSimpleLabel* Link() const { return dynamic_cast<TLMDSimpleLabel*>(Label()); }
@@ -216,7 +215,8 @@ class TLabelAccessible : public QAccessibleWidget, public TLayerAccessible {
         const TLabel* label = Label();
         TControl* target = label ? label->FocusControl() : nullptr;
         if (target && (match & QAccessible::Labelled))
-            if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(target->Widget()))
+            if (QAccessibleInterface* iface =
+                    QAccessible::queryAccessibleInterface(target->Widget()))
                 result.append({iface, QAccessible::Labelled});
         return result;
     }
@@ -370,9 +370,7 @@ class TEditAccessible : public QAccessibleWidget,
 
     // Changes, as typing makes them.
     void deleteText(int start, int end) override { replaceText(start, end, QString()); }
-    void insertText(int offset, const QString& text) override {
-        replaceText(offset, offset, text);
-    }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
     void replaceText(int start, int end, const QString& text) override {
         if (Edit()->isReadOnly())
             return;

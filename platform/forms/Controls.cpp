@@ -188,7 +188,8 @@ QWidget* TControl::Widget() {
     if (!FWidget) {
         InstallAccessibility();
         FWidget = CreateWidget();
-        FWidget->setProperty(kControlProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+        FWidget->setProperty(kControlProperty,
+                             QVariant::fromValue(reinterpret_cast<quintptr>(this)));
         AdoptWidget(this, FWidget);
         FWidget->setAttribute(Qt::WA_DeleteOnClose, false);
         FFilter = new TControlFilter(this, FWidget);

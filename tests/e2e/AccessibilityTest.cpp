@@ -24,7 +24,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 class AccessibilityTest : public TDesktopTest {
-protected:
+  protected:
     void TearDown() override {
         Listener.Stop();
         Bus.Stop();
@@ -34,15 +34,22 @@ protected:
     // The session's bus, display and home, for the bus launcher, the reader and the program.
     std::vector<std::string> Session() const {
         return {"DISPLAY=" + X->DisplayName(),
-                "DBUS_SESSION_BUS_ADDRESS=unix:path=" + FWorkDir + "/bus", "HOME=" + FWorkDir,
-                "XDG_RUNTIME_DIR=" + FWorkDir + "/runtime", "NO_AT_BRIDGE=", "GTK_A11Y="};
+                "DBUS_SESSION_BUS_ADDRESS=unix:path=" + FWorkDir + "/bus",
+                "HOME=" + FWorkDir,
+                "XDG_RUNTIME_DIR=" + FWorkDir + "/runtime",
+                "NO_AT_BRIDGE=",
+                "GTK_A11Y="};
     }
 
     // Starts the accessibility bus and a listener on it, before the program.
     void StartAccessibility() {
-        Bus = TChild(TSpawn{{"/usr/libexec/at-spi-bus-launcher"}, Session(), FWorkDir,
+        Bus = TChild(TSpawn{{"/usr/libexec/at-spi-bus-launcher"},
+                            Session(),
+                            FWorkDir,
                             FWorkDir + "/at-spi-bus.log"});
-        Listener = TChild(TSpawn{{KReader, "listen", FWorkDir + "/events"}, Session(), FWorkDir,
+        Listener = TChild(TSpawn{{KReader, "listen", FWorkDir + "/events"},
+                                 Session(),
+                                 FWorkDir,
                                  FWorkDir + "/listener.log"});
         ASSERT_TRUE(WaitUntil([&] { return !Events().empty(); }, 60))
             << "the listener never joined the bus: " << ReadFile(FWorkDir + "/listener.log");
@@ -142,18 +149,16 @@ TEST_F(AccessibilityTest, EveryWindowReadsOutAndTheListsAndInfoLineSpeakAsTheyCh
     const std::string viewer = Tree("viewer");
     // The toolbar's items in the order they stand.
     ExpectInOrder(viewer, {"tool bar", "separator", "push button \"Seleziona directory\"",
-                           "separator", "push button \"Precedente\"",
-                           "push button \"Successiva\"", "separator",
-                           "check box \"Visualizzazione automatica\"", "separator",
+                           "separator", "push button \"Precedente\"", "push button \"Successiva\"",
+                           "separator", "check box \"Visualizzazione automatica\"", "separator",
                            "check box \"Adatta allo schermo\"", "separator", "label"});
-    ExpectNodes(viewer,
-                {"frame \"Zervaline Immagini\"",
-                 "push button \"Seleziona directory\" (Seleziona directory)",
-                 "push button \"Precedente\" (Precedente)",
-                 "push button \"Successiva\" (Successiva)",
-                 "check box \"Visualizzazione automatica\" (Visualizzazione automatica)",
-                 "check box \"Adatta allo schermo\" [checked] (Adatta allo schermo)",
-                 "label \"File n. 1 - Nome File : a.jpg\""});
+    ExpectNodes(viewer, {"frame \"Zervaline Immagini\"",
+                         "push button \"Seleziona directory\" (Seleziona directory)",
+                         "push button \"Precedente\" (Precedente)",
+                         "push button \"Successiva\" (Successiva)",
+                         "check box \"Visualizzazione automatica\" (Visualizzazione automatica)",
+                         "check box \"Adatta allo schermo\" [checked] (Adatta allo schermo)",
+                         "label \"File n. 1 - Nome File : a.jpg\""});
     from = Events().size();
     mark = Mark();
     ClickControl("FormImages", "TBtnAvanti");

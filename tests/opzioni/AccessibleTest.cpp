@@ -12,7 +12,9 @@
 
 namespace {
 
-QAccessibleInterface* Of(TControl* c) { return QAccessible::queryAccessibleInterface(c->Widget()); }
+QAccessibleInterface* Of(TControl* c) {
+    return QAccessible::queryAccessibleInterface(c->Widget());
+}
 
 TEST_F(OpzioniTest, TheEditIsNamedByItsLabelAndTheArrowsAreActions) {
     Open([&] {
