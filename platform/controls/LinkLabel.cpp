@@ -87,6 +87,16 @@ void TLMDSimpleLabel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     TLabel::MouseUp(Button, Shift, X, Y);
 }
 
+void TLMDSimpleLabel::Activate() {
+    if (!FEnabled)
+        return;
+    if (FJumpMode == TJumpMode::jmInternet && !FVisited) {
+        FVisited = true;
+        UpdateLook();
+    }
+    Click();
+}
+
 void TLMDSimpleLabel::Click() {
     TLabel::Click();
     if (FJumpMode != TJumpMode::jmInternet)

@@ -36,6 +36,9 @@ class TLMDSimpleLabel : public TLabel {
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void Click() override;
+    // What a left click on an enabled label does, for a caller without a mouse: marks it
+    // visited, then clicks.
+    void Activate();
     void CancelMode() override { FPressed = false; }
     void SetDesignProperty(const std::string& Name, const TDesignValue& Value) override;
 

@@ -45,6 +45,9 @@ public:
     void CancelMode() override;
     void SetDesignEvent(const std::string& Name, const TDesignHandler& Handler) override;
 
+    // One step of an arrow, as a click on it makes.
+    void Step(TSpinArrow Arrow);
+
     // Layer internal: draws both arrows on the widget.
     void PaintArrows(QPainter& Painter);
 
@@ -53,7 +56,6 @@ protected:
 
 private:
     void RepeatTick();
-    void Step(TSpinArrow Arrow);
     void SetOver(bool value);
     void EndPress();
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/controls/StdCtrls.h"
 
+#include "platform/forms/Accessible.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/QtBridge.h"
 #include "platform/rtl/SysUtils.h"
@@ -58,6 +59,19 @@ void TLabel::SetCaption(const std::string& value) {
     TControl::SetCaption(value);
     AdjustBounds();
     Invalidate();
+    NotifyLabelText(this);
+}
+
+TControl* TLabel::FocusControl() const {
+    if (FFocusControl.empty())
+        return nullptr;
+    const TForm* form = ParentForm();
+    return form ? dynamic_cast<TControl*>(form->FindComponent(FFocusControl)) : nullptr;
+}
+
+void TLabel::CreateWnd() {
+    // The control the label names takes its text as its name.
+    NotifyLabelText(this);
 }
 
 void TLabel::SetAutoSize(bool value) {
@@ -88,6 +102,7 @@ void TLabel::SetDesignProperty(const std::string& Name, const TDesignValue& Valu
     if (Name == "AutoSize") SetAutoSize(Value.AsBool());
     else if (Name == "WordWrap") { FWordWrap = Value.AsBool(); AdjustBounds(); }
     else if (Name == "Transparent") FTransparent = Value.AsBool();
+    else if (Name == "FocusControl") FFocusControl = Value.AsString();
     else {
         TGraphicControl::SetDesignProperty(Name, Value);
         // A designed size may come after the caption; the text still decides.

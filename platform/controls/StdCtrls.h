@@ -15,12 +15,16 @@ public:
     void SetAutoSize(bool value);
     bool WordWrap() const { return FWordWrap; }
     bool Transparent() const { return FTransparent; }
+    // The control this label names (its FocusControl); nullptr for none.
+    TControl* FocusControl() const;
     void SetDesignProperty(const std::string& Name, const TDesignValue& Value) override;
     void PaintWidget(QPainter& Painter) override;
 
 protected:
     void FontChanged() override { AdjustBounds(); }
+    void CreateWnd() override;
     void AdjustBounds();
+    std::string FFocusControl;
     bool FAutoSize = true;
     bool FWordWrap = false;
     bool FTransparent = false;

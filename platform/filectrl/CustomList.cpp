@@ -2,6 +2,7 @@
 #include "platform/filectrl/CustomList.h"
 
 #include "platform/filectrl/FilePictures.h"
+#include "platform/forms/Accessible.h"
 #include "platform/forms/QtBridge.h"
 #include "platform/os/Collation.h"
 
@@ -81,7 +82,12 @@ class TListBoxWidget : public QWidget {
         }
         QWidget::keyPressEvent(e);
     }
-    void focusInEvent(QFocusEvent*) override { update(); }
+    void focusInEvent(QFocusEvent*) override {
+        update();
+        // After the list's own focus event, which Qt sends once this returns: the focus then
+        // moves on to the entry.
+        QMetaObject::invokeMethod(this, [this] { NotifyListFocus(FList); }, Qt::QueuedConnection);
+    }
     void focusOutEvent(QFocusEvent*) override { update(); }
 
   private:
@@ -103,10 +109,12 @@ QWidget* TCustomListBox::CreateWidget() {
 void TCustomListBox::SetItemIndex(int value) {
     if (value < -1 || value >= FItems.Count())
         value = -1;
+    const int old = FItemIndex;
     FItemIndex = value;
     if (value >= 0)
         ScrollIntoView(value);
     Invalidate();
+    NotifyListSelection(this, old);
 }
 
 void TCustomListBox::SetItemHeight(int value) {
@@ -145,6 +153,7 @@ void TCustomListBox::ItemsChanged() {
         static_cast<TListBoxWidget*>(FWidget)->UpdateScroll();
     SetTopIndex(FTopIndex);
     Invalidate();
+    NotifyListItems(this);
 }
 
 TRect TCustomListBox::ItemRect(int index) const {
@@ -287,8 +296,11 @@ void TCustomListBox::DrawFocusRect(QPainter& p, const TRect& r) {
 
 void TCustomListBox::DrawItem(QPainter& p, int Index, const TRect& Rect, bool) {
     p.drawText(QRect(Rect.Left + 2, Rect.Top, Rect.Width() - 2, Rect.Height()),
-               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-               DisplayName(FItems.Strings(Index)));
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ItemText(Index));
+}
+
+QString TCustomListBox::ItemText(int Index) const {
+    return DisplayName(FItems.Strings(Index));
 }
 
 void TCustomListBox::SetDesignProperty(const std::string& Name, const TDesignValue& Value) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QPainter;
+class QString;
 
 class TCustomListBox : public TWinControl {
   public:
@@ -43,6 +44,8 @@ class TCustomListBox : public TWinControl {
     bool SelectByLetter(char32_t letter);
     // The entry the focus rectangle is drawn around: the selected one, else the first.
     int FocusIndex() const;
+    // The text an entry shows.
+    virtual QString ItemText(int Index) const;
 
   protected:
     QWidget* CreateWidget() override;

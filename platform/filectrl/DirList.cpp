@@ -164,12 +164,15 @@ void TDirectoryListBox::DrawItem(QPainter& p, int Index, const TRect& Rect, bool
     const QPixmap& picture = FilePicture(EntryPicture(Index));
     const int x = Rect.Left + EntryIndent(Index);
     p.drawPixmap(x, Rect.Top + (Rect.Height() - picture.height()) / 2, picture);
-    QString name = DisplayName(FItems.Strings(Index));
-    if (!FNamesAsStored)
-        name = name.toLower();
+    const QString name = ItemText(Index);
     const int textLeft = x + picture.width() + 4;
     p.drawText(QRect(textLeft, Rect.Top, std::max(Rect.Right - textLeft, 0), Rect.Height()),
                Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+}
+
+QString TDirectoryListBox::ItemText(int Index) const {
+    const QString name = DisplayName(FItems.Strings(Index));
+    return FNamesAsStored ? name : name.toLower();
 }
 
 void TDirectoryListBox::SetDesignEvent(const std::string& Name, const TDesignHandler& Handler) {

@@ -49,6 +49,7 @@ class TDirectoryListBox : public TCustomListBox {
     void DblClick() override;
     bool KeyDown(int Key, TShiftState Shift) override;
     void SetDesignEvent(const std::string& Name, const TDesignHandler& Handler) override;
+    QString ItemText(int Index) const override;
 
   protected:
     void CreateWnd() override;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/forms/Controls.h"
 
+#include "platform/forms/Accessible.h"
 #include "platform/forms/Cursors.h"
 #include "platform/forms/ErrorBoundary.h"
 #include "platform/forms/QtBridge.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 
 namespace {
+
+constexpr const char* kControlProperty = "pictavoControl";
 
 TMouseButton ToButton(Qt::MouseButton b) {
     switch (b) {
@@ -159,6 +162,7 @@ TControl::~TControl() {
         QWidget* w = FWidget;
         FWidget = nullptr;
         w->removeEventFilter(FFilter);
+        w->setProperty(kControlProperty, QVariant());
         delete w; // deletes the filter too (its parent)
     }
 }
@@ -171,6 +175,7 @@ void TControl::RecreateWidget() {
     QWidget* old = FWidget;
     FWidget = nullptr;
     old->removeEventFilter(FFilter);
+    old->setProperty(kControlProperty, QVariant());
     old->deleteLater();
     old->hide();
     old->setParent(nullptr);
@@ -181,7 +186,11 @@ QWidget* TControl::MouseWidget() { return Widget(); }
 
 QWidget* TControl::Widget() {
     if (!FWidget) {
+        InstallAccessibility();
         FWidget = CreateWidget();
+        FWidget->setProperty(kControlProperty,
+                             QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+        AdoptWidget(this, FWidget);
         FWidget->setAttribute(Qt::WA_DeleteOnClose, false);
         FFilter = new TControlFilter(this, FWidget);
         FWidget->installEventFilter(FFilter);
@@ -198,8 +207,15 @@ QWidget* TControl::Widget() {
         ApplyFont();
         ApplyColor();
         ApplyEnabled();
+        ApplyAccessibleTexts(this);
     }
     return FWidget;
+}
+
+TControl* TControl::OfWidget(const QObject* w) {
+    if (!w)
+        return nullptr;
+    return reinterpret_cast<TControl*>(w->property(kControlProperty).value<quintptr>());
 }
 
 void TControl::HandleNeeded() {
@@ -301,6 +317,7 @@ void TControl::SetCaption(const std::string& value) {
 
 void TControl::SetHint(const std::string& value) {
     FHint = value;
+    ApplyAccessibleTexts(this);
     if (TraceEnabled() && !Name().empty())
         Trace("hint " + Name() + " " + value);
 }

@@ -96,6 +96,8 @@ public:
     QWidget* Widget();
     bool WidgetMade() const { return FWidget != nullptr; }
     bool HandleAllocated() const { return FWndCreated; }
+    // The control whose widget this is; nullptr for a widget of no control.
+    static TControl* OfWidget(const QObject* w);
     virtual void HandleNeeded();
 
     // Entry points from the widget's events (mouse in client coordinates).

@@ -4,6 +4,7 @@
 
 #include "AboutFixture.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QTest>
 
@@ -153,6 +154,38 @@ TEST_F(AboutTest, TargetIsJumpWhenSetElseTheCaptionMadeAMailLinkWhenItHoldsAnAt)
             EXPECT_EQ(shell.Opened, (std::vector<std::string>{c.target}))
                 << "Jump '" << c.jump << "', caption '" << c.caption << "'";
         }
+    });
+}
+
+TEST_F(AboutTest, ALinksActionDoesWhatAClickDoesAndTheBoxReadsAsADialog) {
+    std::vector<std::string> log;
+    shell.Log = &log;
+    Link2()->OnClick = [&](TObject*) { log.push_back("OnClick"); };
+    Open([&] {
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(AboutBox->Widget());
+        EXPECT_EQ(box->role(), QAccessible::Dialog);
+        EXPECT_EQ(box->text(QAccessible::Name), "About");
+        QAccessibleInterface* link = QAccessible::queryAccessibleInterface(Link2()->Widget());
+        EXPECT_EQ(link->role(), QAccessible::Link);
+        EXPECT_EQ(link->text(QAccessible::Name).toStdString(), Link2()->Caption());
+        EXPECT_EQ(link->text(QAccessible::Description), "Scrivimi");
+        ASSERT_EQ(link->actionInterface()->actionNames(),
+                  QStringList{QAccessibleActionInterface::pressAction()});
+        link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(log, (std::vector<std::string>{"OnClick", "open " + Mail2()}));
+        EXPECT_TRUE(Shows(Link2(), kPurple)) << "visited, as after a click";
+    });
+    // Shown without a modal loop, the box is a plain frame.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(AboutBox->Widget())->role(),
+              QAccessible::Window);
+    // A link the desktop could not open is off: no action is left.
+    shell.Results[Mail1()] = ShellErrorNoAssociation;
+    Open([&] {
+        QAccessibleActionInterface* link =
+            QAccessible::queryAccessibleInterface(Link1()->Widget())->actionInterface();
+        link->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_FALSE(Link1()->Enabled());
+        EXPECT_FALSE(link->actionNames().contains(QAccessibleActionInterface::pressAction()));
     });
 }
 
