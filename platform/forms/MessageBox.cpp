@@ -47,7 +47,8 @@ void MessageBox(const std::string& Text, const std::string& Caption, TMsgBoxIcon
     // A box belongs to the window it was opened from, and stays above that one.
     if (previous && previous->WidgetMade())
         SetTransientOwner(&box, previous->Widget());
-    CentreOnScreen(&box);
+    // On the monitor of the window it was opened from; the primary one otherwise.
+    CentreOnScreen(&box, previous && previous->WidgetMade() ? previous->Widget() : nullptr);
     if (Application)
         Application->EnterModal(nullptr);
     if (Application && Application->MessageBoxHook) {
