@@ -176,6 +176,31 @@ TEST_P(ScaleTest, ACheckerFittedOneToOneOntoDevicePixelsShowsAsAChecker) {
         << p.Height << " picture at " << p.Left << "," << p.Top;
 }
 
+// The about box by its whole frame, which the window manager measures in device pixels, in
+// the middle of the screen to a device pixel or two (a frame of an odd number of device
+// pixels has no exact half in the window's own pixels).
+TEST_P(ScaleTest, AboutBoxIsCentredByItsFrame) {
+    SetDpi(GetParam());
+    Launch(Folder("pics", {"a.jpg"}));
+    const size_t mark = Mark();
+    ClickControl("FormApri", "BitBtn1");
+    ASSERT_FALSE(WaitLine("shown AboutBox", mark).empty());
+    const Window about = FormWindow("AboutBox");
+    ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == about; }));
+    const int sw = X->ScreenWidth(), sh = X->ScreenHeight();
+    TBox f;
+    const auto centred = [&] {
+        f = X->FrameBox(about);
+        return X->FrameExtents(about).Top > 0 && std::abs(f.Left - (sw - f.Width) / 2) <= 2 &&
+               std::abs(f.Top - (sh - f.Height) / 2) <= 2;
+    };
+    // Placed again once the frame is known: waited for, then held.
+    WaitUntil(centred, 10);
+    EXPECT_LE(std::abs(f.Left - (sw - f.Width) / 2), 2) << "frame left " << f.Left;
+    EXPECT_LE(std::abs(f.Top - (sh - f.Height) / 2), 2)
+        << "frame top " << f.Top << ", height " << f.Height << " on a screen " << sh << " high";
+}
+
 std::string DpiName(const ::testing::TestParamInfo<int>& Param) {
     return "dpi" + std::to_string(Param.param);
 }
