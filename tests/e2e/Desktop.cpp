@@ -33,7 +33,7 @@ void TDesktopTest::SetUp() {
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << FWorkDir
                           << "/opened\"\n";
     fs::permissions(opener, fs::perms::owner_all);
-    X = std::make_unique<TXDesktop>(Manager(), FWorkDir);
+    X = std::make_unique<TXDesktop>(Manager(), FWorkDir, ScreenSize());
     X->BeforeInput = [this] { WaitRequestsDelivered(); };
 }
 

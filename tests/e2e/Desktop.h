@@ -22,6 +22,8 @@ protected:
     void TearDown() override;
     // The window manager the case runs under.
     virtual std::string Manager() const { return "openbox"; }
+    // The X screen's size and depth, as Xvfb takes it.
+    virtual std::string ScreenSize() const { return "1280x1024x24"; }
 
     // A folder under the work directory holding copies of a fixture picture under each name;
     // its full path.
