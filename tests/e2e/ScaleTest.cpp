@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <tuple>
 #include <utility>
 
@@ -174,6 +175,62 @@ TEST_P(ScaleTest, ACheckerFittedOneToOneOntoDevicePixelsShowsAsAChecker) {
     EXPECT_GE(double(differ) / double(pairs), 0.9)
         << differ << " of " << pairs << " neighbouring pairs differ on the " << p.Width << " x "
         << p.Height << " picture at " << p.Left << "," << p.Top;
+}
+
+// The Apri button's glyph (the first 16 x 16 picture of resources/apri.png) as the screen
+// shows it: every opaque pixel of the picture enlarged by the nearest rule to the device's
+// size (whole pixels at 2x), found somewhere on the button. Smoothed, its edges blend.
+TEST_P(ScaleTest, AButtonGlyphShowsTheDevicesPixels) {
+    SetDpi(GetParam());
+    const std::string rgba = FWorkDir + "/apri.rgba";
+    TChild convert(
+        TSpawn{{"convert", PICTAVO_SOURCE_DIR "/resources/apri.png", "-depth", "8", "RGBA:" + rgba},
+               {},
+               "",
+               FWorkDir + "/convert.log"});
+    ASSERT_EQ(convert.Wait(60), 0) << "convert " << convert.Describe();
+    std::ifstream in(rgba, std::ios::binary);
+    const std::vector<unsigned char> strip((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    const int stripWidth = 32, size = 16;
+    ASSERT_EQ(strip.size(), size_t(stripWidth * size * 4));
+    const int device = ToDevice(size);
+    // The device picture's opaque pixels: place and colour.
+    struct TPoint {
+        int X, Y;
+        unsigned long Rgb;
+    };
+    std::vector<TPoint> glyph;
+    for (int y = 0; y < device; ++y)
+        for (int x = 0; x < device; ++x) {
+            const int sx = (2 * x + 1) * size / (2 * device),
+                      sy = (2 * y + 1) * size / (2 * device);
+            const unsigned char* p = &strip[size_t(sy * stripWidth + sx) * 4];
+            if (p[3] == 255)
+                glyph.push_back({x, y, (unsigned long)(p[0]) << 16 | p[1] << 8 | p[2]});
+        }
+    ASSERT_GT(glyph.size(), 50u);
+
+    Launch(Folder("pics", {"a.jpg"}));
+    const TBox button = Place("FormApri", "BtnApri");
+    std::vector<unsigned long> pixels;
+    int best = 0;
+    // Drawn once the button is painted: looked at until the glyph is found or time runs out.
+    WaitUntil(
+        [&] {
+            pixels = X->Pixels(button);
+            for (int oy = 0; oy + device <= button.Height; ++oy)
+                for (int ox = 0; ox + device <= button.Width; ++ox) {
+                    int same = 0;
+                    for (const TPoint& g : glyph)
+                        same += pixels[size_t((oy + g.Y) * button.Width + ox + g.X)] == g.Rgb;
+                    best = std::max(best, same);
+                }
+            return best == int(glyph.size());
+        },
+        10);
+    EXPECT_EQ(best, int(glyph.size())) << "of the glyph's " << glyph.size()
+                                       << " opaque device pixels, at best " << best << " show";
 }
 
 // The about box by its whole frame, which the window manager measures in device pixels, in
