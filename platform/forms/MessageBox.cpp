@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/forms/MessageBox.h"
 
+#include "platform/controls/CrispIcon.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Centring.h"
 #include "platform/forms/QtBridge.h"
@@ -12,6 +13,8 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
 #include <QSpacerItem>
 #include <QTimer>
 #include <QWidget>
@@ -28,6 +31,17 @@ int CaptionWidth(const std::string& caption) {
     const int text = QFontMetrics(font).horizontalAdvance(ToQString(caption));
     const int buttons = 4 * 26; // icon, minimise, maximise, close: about 26 pixels each
     return text + buttons + 24;
+}
+
+// The stop sign at the resolution of the monitor the box goes to: the style's picture of the
+// box's icon size enlarged by whole pixels, not smoothed.
+void SetCrispIcon(QMessageBox& box) {
+    const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const QIcon style = box.style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box);
+    const QScreen* screen = QGuiApplication::screenAt(box.geometry().center());
+    const double ratio = screen ? screen->devicePixelRatio() : box.devicePixelRatioF();
+    const QIcon crisp = CrispIcon(style.pixmap(QSize(size, size), 1.0).toImage());
+    box.setIconPixmap(crisp.pixmap(QSize(size, size), ratio));
 }
 
 } // namespace
@@ -49,6 +63,8 @@ void MessageBox(const std::string& Text, const std::string& Caption, TMsgBoxIcon
         SetTransientOwner(&box, previous->Widget());
     // On the monitor of the window it was opened from; the primary one otherwise.
     CentreOnScreen(&box, previous && previous->WidgetMade() ? previous->Widget() : nullptr);
+    if (Icon == TMsgBoxIcon::Stop)
+        SetCrispIcon(box);
     if (Application)
         Application->EnterModal(nullptr);
     if (Application && Application->MessageBoxHook) {
