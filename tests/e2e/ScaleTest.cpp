@@ -183,11 +183,9 @@ TEST_P(ScaleTest, ACheckerFittedOneToOneOntoDevicePixelsShowsAsAChecker) {
 TEST_P(ScaleTest, AButtonGlyphShowsTheDevicesPixels) {
     SetDpi(GetParam());
     const std::string rgba = FWorkDir + "/apri.rgba";
+    const std::string png = std::string(PICTAVO_SOURCE_DIR) + "/resources/apri.png";
     TChild convert(
-        TSpawn{{"convert", PICTAVO_SOURCE_DIR "/resources/apri.png", "-depth", "8", "RGBA:" + rgba},
-               {},
-               "",
-               FWorkDir + "/convert.log"});
+        TSpawn{{"convert", png, "-depth", "8", "RGBA:" + rgba}, {}, "", FWorkDir + "/convert.log"});
     ASSERT_EQ(convert.Wait(60), 0) << "convert " << convert.Describe();
     std::ifstream in(rgba, std::ios::binary);
     const std::vector<unsigned char> strip((std::istreambuf_iterator<char>(in)),
@@ -223,7 +221,9 @@ TEST_P(ScaleTest, AButtonGlyphShowsTheDevicesPixels) {
                 for (int ox = 0; ox + device <= button.Width; ++ox) {
                     int same = 0;
                     for (const TPoint& g : glyph)
-                        same += pixels[size_t((oy + g.Y) * button.Width + ox + g.X)] == g.Rgb;
+                        same +=
+                            pixels[size_t(oy + g.Y) * size_t(button.Width) + size_t(ox + g.X)] ==
+                            g.Rgb;
                     best = std::max(best, same);
                 }
             return best == int(glyph.size());

@@ -189,7 +189,7 @@ TEST(Canvas, StretchGoesStraightIntoDevicePixels) {
     for (size_t i = 0; i < std::size(parts); ++i) {
         Number(bitmaps[i], parts[i].Width, parts[i].Height);
         for (int y = 0; y < parts[i].Height; ++y)
-            for (int x = 0; x < parts[i].Width; ++x)
+            for (std::ptrdiff_t x = 0; x < parts[i].Width; ++x)
                 bitmaps[i].ScanLine(y)[3 * x] = uint8_t(100 + i);
         caches.push_back(std::make_unique<TStretchCache>());
     }
