@@ -27,10 +27,14 @@ constexpr double MiB = 1024.0 * 1024.0;
 
 // The viewer's picture control, fitted to a 1920 x 1080 screen, painting into an image the
 // way its widget paints into the window's backing store.
+// With a device pixel ratio, the screen has that many device pixels per pixel (a 3840 x 2160
+// screen at 200 %: ratio 2 over the same 1920 x 1080 pixels).
 struct TShownPicture {
     TFEJpeg Control{nullptr};
-    QImage Screen{ScreenWidth, ScreenHeight, QImage::Format_RGB32};
-    TShownPicture() {
+    QImage Screen;
+    explicit TShownPicture(double Ratio = 1)
+        : Screen(int(ScreenWidth * Ratio), int(ScreenHeight * Ratio), QImage::Format_RGB32) {
+        Screen.setDevicePixelRatio(Ratio);
         Control.SetBounds(0, 0, ScreenWidth, ScreenHeight);
         Control.SetStretch(true);
     }
@@ -162,6 +166,40 @@ void BM_Ratios(benchmark::State& state) {
     state.counters["RepaintShareOfDecode"] = Median(repaint) / Median(bare);
 }
 
+// A 3840 x 2160 screen at 200 %: the picture is stretched into all its device pixels, medians
+// of interleaved rounds: `BareMs` (libjpeg alone), `StretchMs` (the stretch into 3840 x 2160
+// device pixels and its copy, as after a resize), `RepaintMs` (the kept pixels copied again,
+// as a prepared step paints) and `RepaintShareOfDecode`.
+void BM_DevicePixels200(benchmark::State& state) {
+    TShownPicture shown(2);
+    TJPEGImage loaded;
+    loaded.LoadFromFile(Photo());
+    shown.Control.Picture()->Assign(&loaded);
+    shown.Paint();
+    std::vector<double> bare, stretch, repaint;
+    for (auto _ : state) {
+        for (int round = 0; round < 7; ++round) {
+            double t = NowMs();
+            benchmark::DoNotOptimize(BareDecode(Photo()));
+            bare.push_back(NowMs() - t);
+            // A size change drops the kept pixels; the size back, they are stretched anew.
+            shown.Control.SetBounds(0, 0, ScreenWidth - 1, ScreenHeight);
+            shown.Control.SetBounds(0, 0, ScreenWidth, ScreenHeight);
+            t = NowMs();
+            shown.Paint();
+            stretch.push_back(NowMs() - t);
+            t = NowMs();
+            shown.Paint();
+            repaint.push_back(NowMs() - t);
+        }
+    }
+    state.counters["BareMs"] = Median(bare);
+    state.counters["StretchMs"] = Median(stretch);
+    state.counters["RepaintMs"] = Median(repaint);
+    state.counters["RepaintShareOfDecode"] = Median(repaint) / Median(bare);
+    state.counters["Builds"] = shown.Control.StretchCache().Builds();
+}
+
 // Where the time of load and first paint goes: load and hand over, decode, scale and draw.
 void BM_Phases(benchmark::State& state) {
     TShownPicture shown;
@@ -252,6 +290,7 @@ BENCHMARK(BM_LoadAndFirstPaint)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Repaint)->Unit(benchmark::kMillisecond);
 // Argument 1: the same photograph, progressive.
 BENCHMARK(BM_Ratios)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DevicePixels200)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Phases)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManyScansFailFast)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HugeHeaderRefused)->Unit(benchmark::kMillisecond);

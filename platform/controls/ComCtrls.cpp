@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/controls/ComCtrls.h"
 
+#include "platform/controls/CrispIcon.h"
 #include "platform/controls/ImgList.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/QtBridge.h"
@@ -155,7 +156,7 @@ void TToolButton::ApplyGlyph() {
         return;
     }
     // A disabled button is greyed by the toolbar from the glyph itself.
-    b->setIcon(QIcon(images->Glyph(FImageIndex)));
+    b->setIcon(CrispIcon(images->Glyph(FImageIndex).toImage()));
     b->setIconSize(QSize(images->Width(), images->Height()));
 }
 

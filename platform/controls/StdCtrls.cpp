@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/controls/StdCtrls.h"
 
+#include "platform/controls/CrispIcon.h"
 #include "platform/forms/Accessible.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/QtBridge.h"
@@ -23,13 +24,9 @@ TBevelCut ReadBevel(const std::string& v) {
     return TBevelCut::bvNone;
 }
 
-// The pictures that come with the OK and Close kinds, drawn here: a green check mark and a
-// door with an arrow.
-QPixmap KindGlyph(TBitBtnKind kind) {
-    QPixmap pm(18, 18);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
+// The pictures that come with the OK and Close kinds, drawn here on an 18 x 18 pixel square
+// (at the screen's own resolution): a green check mark and a door with an arrow.
+void DrawKindGlyph(TBitBtnKind kind, QPainter& p) {
     if (kind == TBitBtnKind::bkOK) {
         p.setPen(QPen(QColor(0, 128, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygon({QPoint(3, 9), QPoint(7, 14), QPoint(15, 4)}));
@@ -44,7 +41,6 @@ QPixmap KindGlyph(TBitBtnKind kind) {
         p.drawLine(14, 6, 16, 9);
         p.drawLine(14, 12, 16, 9);
     }
-    return pm;
 }
 } // namespace
 
@@ -170,16 +166,16 @@ void TBitBtn::ApplyGlyph() {
     auto* b = static_cast<QPushButton*>(Widget());
     QIcon icon;
     if (!FGlyph.empty()) {
-        const QPixmap all(QString::fromStdString(FGlyph));
+        const QImage all(QString::fromStdString(FGlyph));
         if (all.isNull())
             throw EInvalidGraphic("Picture " + FGlyph + " not found");
         const int w = all.width() / FNumGlyphs;
-        icon.addPixmap(all.copy(0, 0, w, all.height()), QIcon::Normal);
-        if (FNumGlyphs >= 2)
-            icon.addPixmap(all.copy(w, 0, w, all.height()), QIcon::Disabled);
+        icon = CrispIcon(all.copy(0, 0, w, all.height()),
+                         FNumGlyphs >= 2 ? all.copy(w, 0, w, all.height()) : QImage());
         b->setIconSize(QSize(w, all.height()));
     } else if (FKind != TBitBtnKind::bkCustom) {
-        icon = QIcon(KindGlyph(FKind));
+        const TBitBtnKind kind = FKind;
+        icon = DrawnIcon(QSize(18, 18), [kind](QPainter& p) { DrawKindGlyph(kind, p); });
         b->setIconSize(QSize(18, 18));
     }
     b->setIcon(icon);

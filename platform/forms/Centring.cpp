@@ -16,9 +16,16 @@ bool IsWholeFrame(const QSize& frame, const QSize& client) {
     return frame != client && frame.width() >= client.width() && frame.height() >= client.height();
 }
 
-QPoint CentredTopLeft(const QSize& screen, const QSize& outer) {
-    return {std::max((screen.width() - outer.width()) / 2, 0),
-            std::max((screen.height() - outer.height()) / 2, 0)};
+QPoint CentredTopLeft(const QRect& monitor, const QSize& outer) {
+    return {monitor.left() + std::max((monitor.width() - outer.width()) / 2, 0),
+            monitor.top() + std::max((monitor.height() - outer.height()) / 2, 0)};
+}
+
+QRect CentringMonitor(const QWidget* near) {
+    const QScreen* screen = near && near->isVisible() ? near->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
 }
 
 namespace {
@@ -27,12 +34,11 @@ namespace {
 bool Framed(const QWidget* w) { return IsWholeFrame(w->frameGeometry().size(), w->size()); }
 
 // Where a window of this outer size has its frame's top-left corner when centred on the
-// primary screen (recorded in the trace); false without a screen.
-bool CentredPosition(const QWidget* w, const QSize& outer, QPoint& at) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+// monitor (recorded in the trace); false without one.
+bool CentredPosition(const QWidget* w, const QRect& monitor, const QSize& outer, QPoint& at) {
+    if (monitor.isEmpty())
         return false;
-    at = CentredTopLeft(screen->geometry().size(), outer);
+    at = CentredTopLeft(monitor, outer);
     if (TraceEnabled())
         Trace("centre " + std::to_string(w->winId()) + " outer " + std::to_string(outer.width()) +
               " " + std::to_string(outer.height()) + " client " + std::to_string(w->width()) +
@@ -42,18 +48,18 @@ bool CentredPosition(const QWidget* w, const QSize& outer, QPoint& at) {
 }
 
 // Centres by the frame Qt knows (the client area alone before the window is framed).
-void MoveToCentre(QWidget* w) {
+void MoveToCentre(QWidget* w, const QRect& monitor) {
     QPoint at;
-    if (CentredPosition(w, Framed(w) ? w->frameGeometry().size() : w->size(), at))
+    if (CentredPosition(w, monitor, Framed(w) ? w->frameGeometry().size() : w->size(), at))
         w->move(at);
 }
 
 // Centres a framed window by the frame the window manager recorded, placing the client area
 // itself: Qt's own frame margins can still be those of the unframed window, and a move by them
 // would place the frame where the client area should be.
-void MoveToCentre(QWidget* w, const QMargins& extents) {
+void MoveToCentre(QWidget* w, const QRect& monitor, const QMargins& extents) {
     QPoint at;
-    if (CentredPosition(w, w->size().grownBy(extents), at))
+    if (CentredPosition(w, monitor, w->size().grownBy(extents), at))
         w->setGeometry(at.x() + extents.left(), at.y() + extents.top(), w->width(), w->height());
 }
 
@@ -63,7 +69,8 @@ void MoveToCentre(QWidget* w, const QMargins& extents) {
 // window manager frames nothing: then the last look ends the wait.
 class TCentreWhenFramed : public QObject {
 public:
-    explicit TCentreWhenFramed(QWidget* w) : QObject(w), FWindow(w) {
+    TCentreWhenFramed(QWidget* w, const QRect& monitor)
+        : QObject(w), FWindow(w), FMonitor(monitor) {
         w->installEventFilter(this);
         for (const int ms : {250, 1000, 3000})
             QTimer::singleShot(ms, this, [this, ms] {
@@ -100,9 +107,9 @@ private:
         // Done before moving: the move's own events come back here.
         Stop();
         if (recorded)
-            MoveToCentre(FWindow, extents);
+            MoveToCentre(FWindow, FMonitor, extents);
         else
-            MoveToCentre(FWindow);
+            MoveToCentre(FWindow, FMonitor);
     }
     void Stop() {
         if (FDone)
@@ -113,13 +120,16 @@ private:
     }
 
     QWidget* FWindow;
+    QRect FMonitor;
     bool FDone = false;
 };
 
 } // namespace
 
-void CentreOnScreen(QWidget* w) {
-    MoveToCentre(w);
+void CentreOnScreen(QWidget* w, const QWidget* near) {
+    // Chosen once: the window's own first placement must not decide where it belongs.
+    const QRect monitor = CentringMonitor(near);
+    MoveToCentre(w, monitor);
     if (!Framed(w))
-        new TCentreWhenFramed(w);
+        new TCentreWhenFramed(w, monitor);
 }

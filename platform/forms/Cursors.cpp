@@ -1,13 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "platform/forms/Cursors.h"
 
+#include "platform/controls/CrispIcon.h"
 #include "platform/forms/QtBridge.h"
 
 #include <QBitmap>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QRegularExpression>
+#include <QScreen>
 
+#include <cmath>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -22,9 +28,23 @@ const TResourceCursor kResourceCursors[] = {
     {crHandPoint, ":/resources/handpoint.xbm", ":/resources/handpoint_mask.xbm"},
 };
 
-std::map<TCursor, QCursor>& Loaded() {
-    static std::map<TCursor, QCursor> loaded;
+// A pointer's pictures at their own size (32 x 32 for a screen of 1 device pixel per pixel).
+struct TPointerPictures {
+    QImage Picture;
+    QImage Mask;
+    QPoint HotSpot;
+};
+
+std::map<TCursor, TPointerPictures>& Loaded() {
+    static std::map<TCursor, TPointerPictures> loaded;
     return loaded;
+}
+
+// The system's pointers grow with the screen's resolution (24 pixels at 96 dots per inch,
+// 48 at 192): the program's grow alike, by the primary screen's device pixel ratio.
+double PointerScale() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1.0;
 }
 
 // The hot spot an XBM file names (its "_x_hot" and "_y_hot" lines), else the top left.
@@ -41,9 +61,33 @@ QPoint HotSpot(const QString& resource) {
 
 } // namespace
 
+QCursor ScaledPointer(const QImage& Picture, const QImage& Mask, const QPoint& HotSpot,
+                      double Ratio) {
+    const QSize device(int(std::lround(Picture.width() * Ratio)),
+                       int(std::lround(Picture.height() * Ratio)));
+    // Whole pixels, black and white stay black and white.
+    QBitmap picture = QBitmap::fromImage(
+        NearestScaled(Picture, device).convertToFormat(QImage::Format_Mono), Qt::ThresholdDither);
+    QBitmap mask = QBitmap::fromImage(
+        NearestScaled(Mask, device).convertToFormat(QImage::Format_Mono), Qt::ThresholdDither);
+    picture.setDevicePixelRatio(Ratio);
+    mask.setDevicePixelRatio(Ratio);
+    // The hot spot is given in the pointer's own pixels; Qt scales it with the pictures.
+    return QCursor(picture, mask, HotSpot.x(), HotSpot.y());
+}
+
 QCursor ToQCursor(TCursor c) {
-    if (auto it = Loaded().find(c); it != Loaded().end())
-        return it->second;
+    if (auto it = Loaded().find(c); it != Loaded().end()) {
+        static std::map<std::pair<TCursor, double>, QCursor> made;
+        const double ratio = PointerScale();
+        auto m = made.find({c, ratio});
+        if (m == made.end())
+            m = made.emplace(std::make_pair(c, ratio),
+                             ScaledPointer(it->second.Picture, it->second.Mask, it->second.HotSpot,
+                                           ratio))
+                    .first;
+        return m->second;
+    }
     return QCursor(ToQtCursor(c));
 }
 
@@ -55,7 +99,9 @@ void LoadResourceCursors() {
         const QBitmap mask(QString::fromLatin1(r.Mask));
         if (picture.isNull() || mask.isNull() || picture.size() != mask.size())
             continue;
-        const QPoint hot = HotSpot(QString::fromLatin1(r.Picture));
-        Loaded()[r.Cursor] = QCursor(picture, mask, hot.x(), hot.y());
+        Loaded()[r.Cursor] =
+            TPointerPictures{picture.toImage().convertToFormat(QImage::Format_ARGB32),
+                             mask.toImage().convertToFormat(QImage::Format_ARGB32),
+                             HotSpot(QString::fromLatin1(r.Picture))};
     }
 }

@@ -7,7 +7,12 @@
 
 #include <QCursor>
 
+// The pointer for the primary screen's device pixel ratio.
 QCursor ToQCursor(TCursor c);
+// A two-colour pointer (set picture bits black, unset mask bits transparent) enlarged to a
+// screen of Ratio device pixels per pixel by whole pixels; HotSpot in the picture's pixels.
+QCursor ScaledPointer(const QImage& Picture, const QImage& Mask, const QPoint& HotSpot,
+                      double Ratio);
 // Loads the resource pointers; the application does it once at start-up. A pointer whose
 // pictures are missing keeps the system's shape.
 void LoadResourceCursors();

@@ -6,7 +6,6 @@
 #include "platform/forms/Design.h"
 #include "platform/forms/ErrorBoundary.h"
 #include "platform/forms/QtBridge.h"
-#include "platform/forms/Screen.h"
 #include "platform/forms/Trace.h"
 #include "platform/forms/WindowFrame.h"
 #include "platform/rtl/SysUtils.h"
@@ -25,6 +24,18 @@
 #include <functional>
 
 namespace {
+
+// The window a top-level window was raised from (its owner for the window manager), if shown.
+const QWidget* OwnerWidget(const QWidget* w) {
+    const QWindow* handle = w->windowHandle();
+    const QWindow* owner = handle ? handle->transientParent() : nullptr;
+    if (!owner)
+        return nullptr;
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == owner && top->isVisible())
+            return top;
+    return nullptr;
+}
 
 const char* const kFormProperty = "pictavoForm";
 
@@ -354,7 +365,7 @@ void TForm::SetVisible(bool value) {
             w->show();
         // Centred by the outer size, again once the frame around the client area is known.
         if (FPosition == TPosition::poScreenCenter && FWindowState != TWindowState::wsMaximized)
-            CentreOnScreen(w);
+            CentreOnScreen(w, OwnerWidget(w));
         // The first tab stop takes the focus, looking inside containers in their place.
         const std::vector<TControl*> order = TabOrderList();
         auto first = std::find_if(order.begin(), order.end(),
@@ -415,9 +426,7 @@ void TForm::PlaceOnScreen() {
         // The window's outer size, frame included, once it has one.
         const QSize outer = FWidget->isVisible() ? WindowOuterGeometry(FWidget).size()
                                                  : QSize(FWidth, FHeight);
-        const int left = std::max((Screen()->Width() - outer.width()) / 2, 0);
-        const int top = std::max((Screen()->Height() - outer.height()) / 2, 0);
-        FWidget->move(left, top);
+        FWidget->move(CentredTopLeft(CentringMonitor(OwnerWidget(FWidget)), outer));
     } else {
         FWidget->move(FLeft, FTop);
     }

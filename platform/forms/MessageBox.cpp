@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/forms/MessageBox.h"
 
+#include "platform/controls/CrispIcon.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Centring.h"
 #include "platform/forms/QtBridge.h"
@@ -12,6 +13,8 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
 #include <QSpacerItem>
 #include <QTimer>
 #include <QWidget>
@@ -30,6 +33,20 @@ int CaptionWidth(const std::string& caption) {
     return text + buttons + 24;
 }
 
+// The stop sign at the resolution of the monitor the box goes to (that of the window it is
+// opened from, or the primary one): the style's picture of the box's icon size enlarged by
+// whole pixels, not smoothed. Set before the box takes its size.
+void SetCrispIcon(QMessageBox& box, const QWidget* near) {
+    const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const QIcon style = box.style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box);
+    const QScreen* screen = near && near->isVisible() ? near->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+    const QIcon crisp = CrispIcon(style.pixmap(QSize(size, size), 1.0).toImage());
+    box.setIconPixmap(crisp.pixmap(QSize(size, size), ratio));
+}
+
 } // namespace
 
 void MessageBox(const std::string& Text, const std::string& Caption, TMsgBoxIcon Icon) {
@@ -37,6 +54,9 @@ void MessageBox(const std::string& Text, const std::string& Caption, TMsgBoxIcon
     QMessageBox box(Icon == TMsgBoxIcon::Stop ? QMessageBox::Critical : QMessageBox::NoIcon,
                     ToQString(Caption), ToQString(Text), QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    const QWidget* near = previous && previous->WidgetMade() ? previous->Widget() : nullptr;
+    if (Icon == TMsgBoxIcon::Stop)
+        SetCrispIcon(box, near);
     // Wide enough for the whole caption in a title bar beside the window manager's icon and
     // buttons, as the system's own boxes are.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
@@ -47,7 +67,8 @@ void MessageBox(const std::string& Text, const std::string& Caption, TMsgBoxIcon
     // A box belongs to the window it was opened from, and stays above that one.
     if (previous && previous->WidgetMade())
         SetTransientOwner(&box, previous->Widget());
-    CentreOnScreen(&box);
+    // On the monitor of the window it was opened from; the primary one otherwise.
+    CentreOnScreen(&box, near);
     if (Application)
         Application->EnterModal(nullptr);
     if (Application && Application->MessageBoxHook) {

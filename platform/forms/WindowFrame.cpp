@@ -90,10 +90,23 @@ public:
 
 } // namespace
 
+QMargins ToLogical(const QMargins& Device, double Ratio) {
+    if (Ratio == 1.0 || Ratio <= 0)
+        return Device;
+    auto logical = [Ratio](int v) { return qRound(v / Ratio); };
+    return QMargins(logical(Device.left()), logical(Device.top()), logical(Device.right()),
+                    logical(Device.bottom()));
+}
+
 bool ManagerFrameExtents(const QWidget* w, QMargins& Extents) {
     xcb_connection_t* c = Connection();
-    return w && c && w->isWindow() && w->testAttribute(Qt::WA_WState_Created) &&
-           ReadExtents(c, static_cast<xcb_window_t>(w->winId()), Extents);
+    QMargins device;
+    if (!w || !c || !w->isWindow() || !w->testAttribute(Qt::WA_WState_Created) ||
+        !ReadExtents(c, static_cast<xcb_window_t>(w->winId()), device))
+        return false;
+    // The manager counts the X server's pixels; the window's geometry is in its own.
+    Extents = ToLogical(device, w->devicePixelRatioF());
+    return true;
 }
 
 QMargins WindowFrameExtents(const QWidget* w) {

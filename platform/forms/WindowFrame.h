@@ -13,11 +13,16 @@ class QWidget;
 // from the window's _NET_FRAME_EXTENTS now; elsewhere, or where the window manager sets none,
 // the margins Qt reports.
 QMargins WindowFrameExtents(const QWidget* TopLevel);
-// The extents the window manager has recorded on the window (X11 _NET_FRAME_EXTENTS); false
-// while it has recorded none (not framed yet, no window manager, not X11).
+// The extents the window manager has recorded on the window (X11 _NET_FRAME_EXTENTS), in the
+// window's own pixels; false while it has recorded none (not framed yet, no window manager,
+// not X11).
 bool ManagerFrameExtents(const QWidget* TopLevel, QMargins& Extents);
 // The whole window, frame included, in screen coordinates.
 QRect WindowOuterGeometry(const QWidget* TopLevel);
+
+// Frame widths the X server counts in its pixels, in a window's own pixels at this device
+// pixel ratio (rounded to the nearest).
+QMargins ToLogical(const QMargins& Device, double Ratio);
 
 // Tells the forms when a window manager changes a frame without moving or resizing the
 // window under it (a border coming or going with maximizing), so their outer size follows.

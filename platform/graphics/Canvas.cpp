@@ -5,8 +5,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -167,16 +169,44 @@ void TCanvas::Draw(int X, int Y, TGraphic& Graphic) {
     Graphic.Draw(*this, Rect(X, Y, X + Graphic.Width(), Y + Graphic.Height()));
 }
 
+namespace {
+
+// Where a position along one axis lands in device pixels: the painter's scale and offset,
+// rounded half up. Both edges of every rectangle go through the same rule, so rectangles
+// that meet in the control's pixels meet in device pixels too, with no gap and no overlap.
+int ToDevice(int Position, double Scale, double Offset) {
+    const double limit = 1 << 30;
+    return static_cast<int>(std::clamp(std::floor(Position * Scale + Offset + 0.5), -limit, limit));
+}
+
+} // namespace
+
 void TCanvas::StretchBlt(const TRect& Dest, const TBitmap& Bitmap) {
     if (Bitmap.Empty() || Dest.Right <= Dest.Left || Dest.Bottom <= Dest.Top)
         return;
-    const TRect vis = Rect(std::max(Dest.Left, 0), std::max(Dest.Top, 0),
-                           std::min(Dest.Right, FWidth), std::min(Dest.Bottom, FHeight));
+    // The rectangle is mapped to the device's own pixels and the bitmap stretched straight
+    // into them, so that a screen of 2 (or 1.5) device pixels per pixel shows the picture at
+    // its full resolution. A painter that rotates or shears keeps the control's pixels.
+    const QTransform device = FPainter ? FPainter->deviceTransform() : QTransform();
+    const bool mapped = device.type() <= QTransform::TxScale;
+    const double sx = mapped ? device.m11() : 1.0;
+    const double sy = mapped ? device.m22() : 1.0;
+    const double dx = mapped ? device.dx() : 0.0;
+    const double dy = mapped ? device.dy() : 0.0;
+    const TRect devDest = Rect(ToDevice(Dest.Left, sx, dx), ToDevice(Dest.Top, sy, dy),
+                               ToDevice(Dest.Right, sx, dx), ToDevice(Dest.Bottom, sy, dy));
+    const TRect area = Rect(ToDevice(0, sx, dx), ToDevice(0, sy, dy), ToDevice(FWidth, sx, dx),
+                            ToDevice(FHeight, sy, dy));
+    if (devDest.Right <= devDest.Left || devDest.Bottom <= devDest.Top)
+        return;
+    const TRect vis =
+        Rect(std::max(devDest.Left, area.Left), std::max(devDest.Top, area.Top),
+             std::min(devDest.Right, area.Right), std::min(devDest.Bottom, area.Bottom));
     if (vis.Right <= vis.Left || vis.Bottom <= vis.Top)
         return;
     const bool halftone = ScreenBitsPerPixel() <= 8 && Bitmap.BitsPerPixel() > 8;
     TStretchCache::TData& c = *FCache->FData;
-    if (c.Pixels.isNull() || c.Stamp != Bitmap.Stamp() || !(c.Dest == Dest) ||
+    if (c.Pixels.isNull() || c.Stamp != Bitmap.Stamp() || !(c.Dest == devDest) ||
         !(c.Visible == vis) || c.Halftone != halftone) {
         // A buffer of the right size is reused: a fresh one costs its page faults again.
         QImage pixels = std::move(c.Pixels);
@@ -186,12 +216,23 @@ void TCanvas::StretchBlt(const TRect& Dest, const TBitmap& Bitmap) {
         if (pixels.isNull())
             return;
         if (halftone)
-            StretchHalftone(Bitmap, Dest, vis, pixels);
+            StretchHalftone(Bitmap, devDest, vis, pixels);
         else
-            StretchNearest(Bitmap, Dest, vis, pixels);
-        c = TStretchCache::TData{Bitmap.Stamp(), Dest, vis, halftone, std::move(pixels)};
+            StretchNearest(Bitmap, devDest, vis, pixels);
+        c = TStretchCache::TData{Bitmap.Stamp(), devDest, vis, halftone, std::move(pixels)};
         ++FCache->FBuilds;
     }
-    if (FPainter)
-        FPainter->drawImage(QPoint(vis.Left, vis.Top), c.Pixels);
+    if (!FPainter)
+        return;
+    if (!mapped || (sx == 1.0 && sy == 1.0)) {
+        FPainter->drawImage(QPointF((vis.Left - dx) / sx, (vis.Top - dy) / sy), c.Pixels);
+        return;
+    }
+    // Copied 1:1 onto the device: for the length of the copy the painter maps the control's
+    // pixels straight onto the device's, moved to the copy's corner.
+    FPainter->save();
+    FPainter->setWorldTransform(QTransform::fromTranslate(vis.Left, vis.Top) * device.inverted() *
+                                FPainter->worldTransform());
+    FPainter->drawImage(QPointF(0, 0), c.Pixels);
+    FPainter->restore();
 }

@@ -3,10 +3,12 @@
 // drive box's entries, and the ways it ends.
 
 #include "ChooserFixture.h"
+#include "support/Glyphs.h"
 
 #include "dialogs/About.h"
 #include "viewer/FImagini.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -162,6 +164,20 @@ TEST_F(Chooser, ControlsStandWhereTheDesignPutsThem) {
     EXPECT_EQ(order,
               (std::vector<TControl*>{FormApri->Drives, FormApri->Directs, FormApri->BtnApri,
                                       FormApri->BitBtn2, FormApri->Files, FormApri->BitBtn1}));
+}
+
+// On a screen of 1.5, 2 or 3 device pixels per pixel the buttons' pictures are enlarged by
+// whole pixels and the Close kind's glyph is drawn at the device's size: none is smoothed.
+TEST_F(Chooser, ButtonGlyphsComeAtTheDevicesResolution) {
+    Start("C:\\");
+    for (TBitBtn* b : {FormApri->BtnApri, FormApri->BitBtn1, FormApri->BitBtn2}) {
+        const auto* button = qobject_cast<QAbstractButton*>(b->Widget());
+        ASSERT_NE(button, nullptr);
+        for (const double ratio : {1.5, 2.0, 3.0})
+            EXPECT_EQ(GlyphFault(button->icon(), button->iconSize(), ratio, b == FormApri->BitBtn2),
+                      "")
+                << b->Name() << " at " << ratio;
+    }
 }
 
 TEST_F(Chooser, AboutShowsTheAboutBoxModally) {

@@ -33,7 +33,7 @@ void TDesktopTest::SetUp() {
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" << FWorkDir
                           << "/opened\"\n";
     fs::permissions(opener, fs::perms::owner_all);
-    X = std::make_unique<TXDesktop>(Manager(), FWorkDir);
+    X = std::make_unique<TXDesktop>(Manager(), FWorkDir, ScreenSize());
     X->BeforeInput = [this] { WaitRequestsDelivered(); };
 }
 
@@ -150,7 +150,8 @@ TBox TDesktopTest::Place(const std::string& form, const std::string& control) co
     for (const auto& l : Lines()) {
         const auto w = Split(l);
         if (w.size() == 7 && w[0] == "place" && w[1] == form && w[2] == control)
-            box = TBox{std::stoi(w[3]), std::stoi(w[4]), std::stoi(w[5]), std::stoi(w[6])};
+            box = TBox{ToDevice(std::stoi(w[3])), ToDevice(std::stoi(w[4])),
+                       ToDevice(std::stoi(w[5])), ToDevice(std::stoi(w[6]))};
     }
     // Where the window is once the window manager has put it there (a window just shown may
     // still be on its way to its place, maximized for instance): viewable, where the program
@@ -166,8 +167,11 @@ TBox TDesktopTest::Place(const std::string& form, const std::string& control) co
         if (c.size() != 11)
             return true;
         const TBox f = X->FrameBox(w);
-        return f.Width == std::stoi(c[3]) && f.Height == std::stoi(c[4]) &&
-               f.Left == std::stoi(c[9]) && f.Top == std::stoi(c[10]);
+        auto near = [&](int device, const std::string& v) {
+            return std::abs(device - ToDevice(std::stoi(v))) <= (Scale == 1 ? 0 : 1);
+        };
+        return near(f.Width, c[3]) && near(f.Height, c[4]) && near(f.Left, c[9]) &&
+               near(f.Top, c[10]);
     };
     TBox client, last;
     int same = 0;

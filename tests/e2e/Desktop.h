@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ protected:
     void TearDown() override;
     // The window manager the case runs under.
     virtual std::string Manager() const { return "openbox"; }
+    // The X screen's size and depth, as Xvfb takes it.
+    virtual std::string ScreenSize() const { return "1280x1024x24"; }
 
     // A folder under the work directory holding copies of a fixture picture under each name;
     // its full path.
@@ -61,7 +64,12 @@ protected:
     std::vector<std::string> OpenedLinks() const;
 
     void WaitRequestsDelivered();
+    // A length or place in the windows' own pixels, in device pixels.
+    int ToDevice(int v) const { return static_cast<int>(std::lround(v * Scale)); }
 
+    // Device pixels per pixel of the program's windows (a screen set to 2x, say): the
+    // trace's places are in the windows' own pixels, the X server's in device pixels.
+    double Scale = 1;
     std::string FWorkDir;
     std::unique_ptr<TXDesktop> X;
     TChild Program;

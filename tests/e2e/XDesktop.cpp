@@ -64,7 +64,8 @@ std::string KwinCompositing(const std::string& manager) {
 }
 } // namespace
 
-TXDesktop::TXDesktop(const std::string& manager, const std::string& workDir) {
+TXDesktop::TXDesktop(const std::string& manager, const std::string& workDir,
+                     const std::string& screen) {
     const std::string runtime = workDir + "/runtime";
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
@@ -132,7 +133,7 @@ TXDesktop::TXDesktop(const std::string& manager, const std::string& workDir) {
         if (pipe(fds) != 0)
             throw std::runtime_error("pipe failed");
         FServer = TChild(TSpawn{{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                 "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                                 screen, "-nolisten", "tcp", "-noreset"},
                                 {},
                                 "",
                                 workDir + "/xvfb.log",

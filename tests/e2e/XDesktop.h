@@ -33,7 +33,9 @@ public:
     // with OpenGL) on it, or mutter's headless Wayland
     // session with its Xwayland ("mutter-wayland"), and waits until the manager has taken the
     // screen.
-    explicit TXDesktop(const std::string& WindowManager, const std::string& WorkDir);
+    // Screen: Xvfb's screen, "WIDTHxHEIGHTxDEPTH".
+    TXDesktop(const std::string& WindowManager, const std::string& WorkDir,
+              const std::string& Screen = "1280x1024x24");
     ~TXDesktop();
     TXDesktop(const TXDesktop&) = delete;
     TXDesktop& operator=(const TXDesktop&) = delete;

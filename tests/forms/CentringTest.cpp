@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Centring a box by its frame: which frames a window manager reports count as the window's
-// frame, and where the box goes for each, on a 1280 x 1024 screen.
+// frame, where the box goes for each on a 1280 x 1024 screen and on a monitor away from the
+// desktop's corner, and frame widths the X server counts at a device pixel ratio.
 
 #include "platform/forms/Centring.h"
+#include "platform/forms/WindowFrame.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QSize Screen(1280, 1024);
+const QRect Screen(0, 0, 1280, 1024);
 
 struct TFrameCase {
     const char* What;
@@ -40,6 +42,31 @@ TEST(Centring, TheFrameDecidesTheCorner) {
     EXPECT_EQ(CentredTopLeft(Screen, {261, 110}), QPoint(509, 457));
     EXPECT_EQ(CentredTopLeft(Screen, {1300, 1100}), QPoint(0, 0));
     EXPECT_EQ(CentredTopLeft(Screen, {1300, 100}), QPoint(0, 462));
+}
+
+// A 1920 x 1080 primary monitor to the right of a 1280 x 1024 one, and one below-left of the
+// desktop's corner: the box goes to the middle of that monitor, never off it.
+TEST(Centring, OnAMonitorAwayFromTheCorner) {
+    const QRect right(1280, 0, 1920, 1080);
+    EXPECT_EQ(CentredTopLeft(right, {261, 110}), QPoint(1280 + 829, 485));
+    EXPECT_EQ(CentredTopLeft(right, {2000, 100}), QPoint(1280, 490));
+    const QRect below(-640, 1024, 800, 600);
+    EXPECT_EQ(CentredTopLeft(below, {200, 100}), QPoint(-340, 1274));
+}
+
+// A title bar of 21 device pixels and borders of 1 and 2 around a window on screens of 1 to 3
+// device pixels per pixel: the frame in the window's pixels, nearest whole pixel.
+TEST(Centring, FrameWidthsInTheWindowsOwnPixels) {
+    const QMargins device(1, 21, 2, 2);
+    const struct {
+        double Ratio;
+        QMargins Logical;
+    } cases[] = {
+        {1.0, {1, 21, 2, 2}}, {1.25, {1, 17, 2, 2}}, {1.5, {1, 14, 1, 1}},
+        {2.0, {1, 11, 1, 1}}, {3.0, {0, 7, 1, 1}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ToLogical(device, c.Ratio), c.Logical) << c.Ratio;
 }
 
 } // namespace

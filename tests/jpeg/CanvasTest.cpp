@@ -11,6 +11,10 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <vector>
+
 namespace {
 
 // A 24-bit bitmap whose pixel (x, y) has red x, green y, blue 9.
@@ -162,6 +166,77 @@ TEST(Canvas, StretchedPixelsAreKeptUntilBitmapOrPlaceChanges) {
     EXPECT_EQ(qBlue(image.pixel(0, 3)), 77);
     cache.Clear();
     EXPECT_TRUE(cache.Empty());
+}
+
+// A screen of several device pixels per pixel (a painter over a device of that ratio, the
+// control moved by an odd offset as inside a window): three pictures that meet edge to edge
+// at odd places, one of them partly off the control. Each device pixel shows exactly one
+// picture, stretched by the nearest rule over that picture's own device rectangle, and
+// nothing lands outside the control. At ratio 1 this is the control's own pixels.
+TEST(Canvas, StretchGoesStraightIntoDevicePixels) {
+    const int width = 37, height = 23, offsetX = 3, offsetY = 5;
+    struct TPart {
+        TRect Dest;
+        int Width, Height;
+    };
+    const TPart parts[] = {
+        {Rect(-7, 3, 13, 17), 9, 5},   // starts left of the control, squeezed
+        {Rect(13, 3, 31, 17), 41, 61}, // meets the first on the right, enlarged by a fraction
+        {Rect(-7, 17, 31, 29), 3, 2},  // below both, its lower part past the control
+    };
+    std::vector<TBitmap> bitmaps(std::size(parts));
+    std::vector<std::unique_ptr<TStretchCache>> caches;
+    for (size_t i = 0; i < std::size(parts); ++i) {
+        Number(bitmaps[i], parts[i].Width, parts[i].Height);
+        for (int y = 0; y < parts[i].Height; ++y)
+            for (std::ptrdiff_t x = 0; x < parts[i].Width; ++x)
+                bitmaps[i].ScanLine(y)[3 * x] = uint8_t(100 + i);
+        caches.push_back(std::make_unique<TStretchCache>());
+    }
+    // One cache per picture across every ratio, as a window moved from screen to screen.
+    for (const double ratio : {1.0, 1.25, 1.5, 2.0, 3.0, 1.0}) {
+        SCOPED_TRACE(ratio);
+        // Half up, the way the device's own edges are rounded.
+        auto device = [&](int v, int offset) {
+            return int(std::floor((v + offset) * ratio + 0.5));
+        };
+        const int deviceWidth = device(width + 4, offsetX),
+                  deviceHeight = device(height + 4, offsetY);
+        QImage image(deviceWidth, deviceHeight, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(QColor(1, 2, 3));
+        {
+            QPainter painter(&image);
+            painter.translate(offsetX, offsetY);
+            for (size_t i = 0; i < std::size(parts); ++i) {
+                TCanvas cached(&painter, width, height, caches[i].get());
+                cached.StretchDraw(parts[i].Dest, bitmaps[i]);
+            }
+        }
+        const int left = device(0, offsetX), top = device(0, offsetY);
+        const int right = device(width, offsetX), bottom = device(height, offsetY);
+        int wrong = 0;
+        for (int y = 0; y < deviceHeight; ++y)
+            for (int x = 0; x < deviceWidth; ++x) {
+                QRgb expected = QColor(1, 2, 3).rgb();
+                for (size_t i = 0; i < std::size(parts); ++i) {
+                    const TRect& d = parts[i].Dest;
+                    const int l = device(d.Left, offsetX), r = device(d.Right, offsetX);
+                    const int t = device(d.Top, offsetY), b = device(d.Bottom, offsetY);
+                    if (x < l || x >= r || y < t || y >= b || x < left || x >= right || y < top ||
+                        y >= bottom)
+                        continue;
+                    const int sx = int((2 * (x - l) + 1) * parts[i].Width / (2 * (r - l)));
+                    const int sy = int((2 * (y - t) + 1) * parts[i].Height / (2 * (b - t)));
+                    expected = qRgb(sx, sy, 100 + int(i));
+                }
+                if (image.pixel(x, y) != expected && ++wrong <= 5)
+                    ADD_FAILURE() << "device pixel " << x << "," << y << ": "
+                                  << QColor(image.pixel(x, y)).name().toStdString() << " not "
+                                  << QColor(expected).name().toStdString();
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 } // namespace

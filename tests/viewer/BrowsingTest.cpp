@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "app/Direct.h"
 #include "dialogs/Opzioni.h"
+#include "support/Glyphs.h"
 #include "support/JpegMaker.h"
 #include "support/Program.h"
 #include "viewer/FImagini.h"
 
+#include <QAbstractButton>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -55,6 +57,21 @@ TEST_F(Browsing, NextAndPreviousWrapBothWays) {
         EXPECT_EQ(FormImages->LInfo->Caption().substr(24), name);
     }
     EXPECT_TRUE(h->Boxes.empty());
+}
+
+// The five toolbar glyphs at 1.5, 2 and 3 device pixels per pixel: whole pixels of the
+// 16 x 16 pictures, never smoothed.
+TEST_F(Browsing, ToolbarGlyphsComeAtTheDevicesResolution) {
+    Start({"a.jpg"});
+    Apri();
+    for (TToolButton* b : {FormImages->TBtnDirs, FormImages->TBtnIndietro, FormImages->TBtnAvanti,
+                           FormImages->BtnPlay, FormImages->BtnZoom}) {
+        const auto* button = qobject_cast<QAbstractButton*>(b->Widget());
+        ASSERT_NE(button, nullptr);
+        for (const double ratio : {1.5, 2.0, 3.0})
+            EXPECT_EQ(GlyphFault(button->icon(), button->iconSize(), ratio), "")
+                << b->Name() << " at " << ratio;
+    }
 }
 
 TEST_F(Browsing, OnePictureIsShownAgainByEveryStep) {
