@@ -484,6 +484,12 @@ void TXDesktop::Minimize(Window w) {
     XSync(FDpy, False);
 }
 
+void TXDesktop::RequestClose(Window w) {
+    if (BeforeInput)
+        BeforeInput();
+    SendToRoot(FDpy, w, A("_NET_CLOSE_WINDOW"), CurrentTime, 2, 0, 0);
+}
+
 void TXDesktop::RequestActivate(Window w) {
     if (BeforeInput)
         BeforeInput();

@@ -92,6 +92,8 @@ public:
     void SetMaximized(Window w, bool On);
     void Minimize(Window w);
     void RequestActivate(Window w);
+    // The window's close box, as a taskbar's close entry asks for it.
+    void RequestClose(Window w);
 
     // A plain window of the test's own with a title (another application, to switch to).
     Window CreateWindow(const std::string& Title, int Width, int Height);
