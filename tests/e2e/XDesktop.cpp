@@ -517,8 +517,12 @@ void TXDesktop::DestroyWindow(Window w) {
 }
 
 std::vector<unsigned long> TXDesktop::Pixels(const TBox& area) {
+    return WindowPixels(DefaultRootWindow(FDpy), area);
+}
+
+std::vector<unsigned long> TXDesktop::WindowPixels(Window w, const TBox& area) {
     std::vector<unsigned long> pixels;
-    XImage* image = XGetImage(FDpy, DefaultRootWindow(FDpy), area.Left, area.Top,
+    XImage* image = XGetImage(FDpy, w, area.Left, area.Top,
                               static_cast<unsigned>(area.Width),
                               static_cast<unsigned>(area.Height), AllPlanes, ZPixmap);
     if (!image)

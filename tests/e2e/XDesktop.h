@@ -101,6 +101,9 @@ public:
 
     // The root window's pixels in a rectangle, 0xRRGGBB per pixel, row by row.
     std::vector<unsigned long> Pixels(const TBox& Area);
+    // A window's own pixels in a rectangle of it (what its client drew into it, whatever the
+    // screen shows), 0xRRGGBB; empty when they cannot be read.
+    std::vector<unsigned long> WindowPixels(Window w, const TBox& Area);
 
 private:
     unsigned long A(const char* name);
