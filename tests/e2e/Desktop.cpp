@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Desktop.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -295,8 +297,10 @@ std::string TDesktopTest::ViewerScreenFault() const {
     // The picture's last column and row, as the program drew them into its window.
     const int lastX = std::min(picture.Right(), right) - 1;
     const int lastY = std::min(picture.Bottom(), bottom) - 1;
-    std::vector<unsigned long> drawn = X->WindowPixels(viewer, TBox{lastX, picture.Top, 1, lastY - picture.Top + 1});
-    std::vector<unsigned long> row = X->WindowPixels(viewer, TBox{picture.Left, lastY, lastX - picture.Left + 1, 1});
+    const std::vector<unsigned long> drawn =
+        X->WindowPixels(viewer, TBox{lastX, picture.Top, 1, lastY - picture.Top + 1});
+    const std::vector<unsigned long> row =
+        X->WindowPixels(viewer, TBox{picture.Left, lastY, lastX - picture.Left + 1, 1});
     if (drawn.empty() || row.empty())
         return "the viewer's own pixels could not be read";
     for (int y = picture.Top; y <= lastY; ++y)

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // What the screen shows of the viewer, read from the X server: the maximized viewer painted
 // over its whole client area as soon as it is up, after a step and after it is restored and
-// maximized again, under every manager and in GNOME's Wayland session through Xwayland.
+// maximized again, under every manager. Xwayland keeps no picture of the screen (its root
+// window reads back nothing the compositor shows), so GNOME's Wayland session is not read here.
 
 #include "Desktop.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -40,12 +39,6 @@ TEST_P(ScreenTest, TheWholeViewerIsOnScreenWhenShownStepsAndMaximizedAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, ScreenTest,
-                         ::testing::Values("openbox", "icewm", "xfwm4", "mutter", "kwin_x11",
-                                           "mutter-wayland"),
-                         [](const auto& session) {
-                             std::string name = session.param;
-                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-                             return name;
-                         });
+                         ::testing::ValuesIn(KManagers), TManagerName());
 
 } // namespace
