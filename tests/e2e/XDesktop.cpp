@@ -265,6 +265,28 @@ std::vector<long> TXDesktop::Cardinals(Window w, const char* property) {
     return values;
 }
 
+bool TXDesktop::ListedAbove(Window upper, Window lower) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    long at[2] = {-1, -1};
+    if (XGetWindowProperty(FDpy, DefaultRootWindow(FDpy), A("_NET_CLIENT_LIST_STACKING"), 0,
+                           1 << 16, False, XA_WINDOW, &type, &format, &n, &after,
+                           &data) == Success &&
+        data) {
+        const auto* v = reinterpret_cast<Window*>(data);
+        for (unsigned long i = 0; i < n; ++i) {
+            if (v[i] == upper)
+                at[0] = static_cast<long>(i);
+            if (v[i] == lower)
+                at[1] = static_cast<long>(i);
+        }
+        XFree(data);
+    }
+    return at[0] >= 0 && at[1] >= 0 && at[0] > at[1];
+}
+
 bool TXDesktop::HasState(Window w, const char* state) {
     for (const auto& s : AtomList(w, "_NET_WM_STATE"))
         if (s == state)

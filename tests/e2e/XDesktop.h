@@ -58,6 +58,10 @@ public:
     Window ActiveWindow();
     // Whether the frame of one window is stacked above that of another.
     bool StackedAbove(Window Upper, Window Lower);
+    // Whether the manager lists one client above another (_NET_CLIENT_LIST_STACKING, bottom to
+    // top): its own stacking, also where the X server's order of frames does not show it
+    // (Xwayland).
+    bool ListedAbove(Window Upper, Window Lower);
     // Client area and outer frame, in root coordinates.
     TBox ClientBox(Window w);
     TExtents FrameExtents(Window w);
