@@ -11,9 +11,9 @@
 
 int main() {
     TApplication app;
+    app.SetTitle("ZRV Pictavo 1.0");
     if (!app.Initialize())
         return 1;
-    app.SetTitle("ZRV Pictavo 1.0");
     const bool started = app.StartUp(
         [&] {
             app.SetIcon(":/resources/programicon.bmp");

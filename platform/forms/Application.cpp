@@ -10,18 +10,22 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
+#include <string>
 #include <utility>
 
 TApplication* Application = nullptr;
@@ -163,6 +167,52 @@ char gPlatformOption[] = "-platform";
 char gXcb[] = "xcb";
 char* gArgv[] = {gArg0, nullptr, nullptr, nullptr};
 
+// Qt's own messages while it tries the Wayland platform (a plugin or a compositor that is not
+// there) stay off standard error, which carries the program's one line.
+void QuietMessageHandler(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type == QtFatalMsg)
+        std::_Exit(1);
+}
+
+// Shows the words in a message window through Qt's Wayland platform, where it loads and
+// reaches the session's compositor, and returns once the user has closed it; shows nothing
+// otherwise. Started from a menu, the user sees no standard error.
+void ShowOnWayland(const std::string& caption, const char* words) {
+    // Tried only where the session's compositor has its socket: the Wayland library itself
+    // writes to standard error when it finds none.
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code failed;
+    if (!display || !*display ||
+        !std::filesystem::is_socket(display[0] == '/' || !runtime
+                                        ? std::filesystem::path(display)
+                                        : std::filesystem::path(runtime) / display,
+                                    failed))
+        return;
+    const QtMessageHandler previous = qInstallMessageHandler(QuietMessageHandler);
+    {
+        char platforms[] = "wayland;minimal";
+        int argc = 3;
+        char* argv[] = {gArg0, gPlatformOption, platforms, nullptr};
+        QApplication app(argc, argv);
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),
+                            QString::fromLocal8Bit(words), QMessageBox::Ok);
+            // Recorded once the compositor shows the window.
+            QTimer seen;
+            QObject::connect(&seen, &QTimer::timeout, &box, [&] {
+                if (box.windowHandle() && box.windowHandle()->isExposed()) {
+                    Trace("notice shown");
+                    seen.stop();
+                }
+            });
+            seen.start(50);
+            box.exec();
+        }
+    }
+    qInstallMessageHandler(previous);
+}
+
 void FatalMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& msg) {
     if (type == QtFatalMsg) {
         const char* display = std::getenv("DISPLAY");
@@ -200,10 +250,13 @@ bool TApplication::Initialize() {
         const bool x11 = display && *display;
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         if (!chosen && !x11 && wayland && *wayland) {
-            std::fprintf(stderr, "ZRVImmag: this Wayland session offers no X11 display (DISPLAY "
-                                 "is not set). The program needs X11 to place its windows: "
-                                 "enable Xwayland in the session, or start it from an X11 "
-                                 "session.\n");
+            const char* words = "ZRVImmag: this Wayland session offers no X11 display (DISPLAY "
+                                "is not set). The program needs X11 to place its windows: "
+                                "enable Xwayland in the session, or start it from an X11 "
+                                "session.";
+            std::fprintf(stderr, "%s\n", words);
+            std::fflush(stderr);
+            ShowOnWayland(FTitle.empty() ? std::string(gArg0) : FTitle, words);
             return false;
         }
         if ((!chosen || std::string(platform).rfind("xcb", 0) == 0) && !x11) {

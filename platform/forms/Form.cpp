@@ -316,7 +316,9 @@ void TForm::ApplyNormalBounds() {
 }
 
 void TForm::SyncGeometryFromWidget() {
-    if (!FWidget)
+    // A hidden window keeps the bounds it was left with, whatever the window manager does with
+    // it meanwhile.
+    if (!FWidget || (FShownOnce && !FWidget->isVisible()))
         return;
     QRect outer = WindowOuterGeometry(FWidget);
     // A maximized window covers the work area, frame included: its outer size is read from
@@ -348,6 +350,7 @@ void TForm::SetVisible(bool value) {
     FVisible = value;
     QWidget* w = Widget();
     if (!value) {
+        RememberPlace();
         w->hide();
         return;
     }
@@ -378,12 +381,37 @@ void TForm::SetVisible(bool value) {
                 edit->selectAll();
         }
     } else {
+        PlaceWhereLeft();
         w->show();
     }
     SyncGeometryFromWidget();
     TraceFormShown(this);
     if (OnShow)
         OnShow(this);
+}
+
+void TForm::RememberPlace() {
+    FLeftAt.reset();
+    if (!FWidget || !FWidget->isVisible() || FWidget->windowState() != Qt::WindowNoState)
+        return;
+    const QMargins m = WindowFrameExtents(FWidget);
+    const QPoint client = WindowClientOrigin(FWidget);
+    FLeftAt = TPlace{client.x() - m.left(), client.y() - m.top()};
+}
+
+void TForm::PlaceWhereLeft() {
+    if (!FLeftAt || FWidget->windowState() != Qt::WindowNoState)
+        return;
+    // A window manager that stops managing a window puts its client area where its frame was
+    // (mutter), or keeps it and takes a client place asked for as the frame's (xfwm4); shown
+    // again by the client area's place, the window came up higher by its title bar. Asked for
+    // by the frame's top-left corner, as for the window's first showing, every manager puts
+    // the frame back where it was.
+    const TPlace at = *FLeftAt;
+    FLeftAt.reset();
+    FWidget->setGeometry(at.Left, at.Top, FWidget->width(), FWidget->height());
+    if (QWindow* window = FWidget->windowHandle())
+        window->setFramePosition(QPoint(at.Left, at.Top));
 }
 
 void TForm::CreateChildWindows(TWinControl* parent) {
@@ -591,6 +619,7 @@ TModalResult TForm::ShowModal() {
     FModalLoop = nullptr;
 
     const TModalResult result = FModalResult;
+    RememberPlace();
     w->hide();
     FVisible = false;
     w->setWindowModality(Qt::NonModal);

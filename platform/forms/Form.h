@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
@@ -109,6 +110,10 @@ private:
     // Checks the restore again after Delay ms; a later call moves the check.
     void CheckRestoreAfter(int Delay);
     void PlaceOnScreen();
+    // Records where the frame is as the window is hidden; places the window there again as it
+    // is shown.
+    void RememberPlace();
+    void PlaceWhereLeft();
     void CreateChildWindows(TWinControl* parent);
     std::string FDesignResource;
     std::map<std::string, std::function<void(TComponent*)>> FFieldBinders;
@@ -130,6 +135,11 @@ private:
     int FDesignClientWidth = -1, FDesignClientHeight = -1;
     // Outer bounds in the normal state: the design's, then where the user left it.
     int FNormalLeft = 0, FNormalTop = 0, FNormalWidth = -1, FNormalHeight = -1;
+    // The frame's top-left corner when the window was last hidden in its normal state.
+    struct TPlace {
+        int Left, Top;
+    };
+    std::optional<TPlace> FLeftAt;
     bool FRestoring = false;
     int FRestoreRequests = 0;
     class QTimer* FRestoreTimer = nullptr;

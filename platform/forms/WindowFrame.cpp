@@ -118,6 +118,22 @@ QMargins WindowFrameExtents(const QWidget* w) {
     return QtMargins(w);
 }
 
+QPoint WindowClientOrigin(const QWidget* w) {
+    xcb_connection_t* c = Connection();
+    if (c && w->isWindow() && w->testAttribute(Qt::WA_WState_Created)) {
+        const xcb_window_t window = static_cast<xcb_window_t>(w->winId());
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, window, screen->root, 0, 0), nullptr);
+        if (r) {
+            const QPoint at(r->dst_x, r->dst_y);
+            std::free(r);
+            return at;
+        }
+    }
+    return w->geometry().topLeft();
+}
+
 QRect WindowOuterGeometry(const QWidget* w) {
     return w->geometry().marginsAdded(WindowFrameExtents(w));
 }

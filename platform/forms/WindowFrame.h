@@ -5,6 +5,7 @@
 // restore), so a window's outer size is read here from the window manager's own record.
 
 #include <QMargins>
+#include <QPoint>
 #include <QRect>
 
 class QWidget;
@@ -17,6 +18,10 @@ QMargins WindowFrameExtents(const QWidget* TopLevel);
 // window's own pixels; false while it has recorded none (not framed yet, no window manager,
 // not X11).
 bool ManagerFrameExtents(const QWidget* TopLevel, QMargins& Extents);
+// Where the client area's top-left corner is on the screen: on X11 as the X server has it now
+// (Qt's record of a window's place can lag behind the window manager's moves); elsewhere
+// Qt's.
+QPoint WindowClientOrigin(const QWidget* TopLevel);
 // The whole window, frame included, in screen coordinates.
 QRect WindowOuterGeometry(const QWidget* TopLevel);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Desktop.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -230,4 +232,94 @@ std::vector<std::string> TDesktopTest::OpenedLinks() const {
     for (std::string l; std::getline(in, l);)
         links.push_back(l);
     return links;
+}
+
+namespace {
+std::string Hex(unsigned long pixel) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%06lx", pixel);
+    return text;
+}
+} // namespace
+
+std::string TDesktopTest::ViewerScreenFault() const {
+    const Window viewer = FormWindow("FormImages");
+    const TBox client = X->ClientBox(viewer);
+    // The part of the client area on the screen.
+    TBox area{std::max(client.Left, 0), std::max(client.Top, 0), 0, 0};
+    area.Width = std::min(client.Right(), X->ScreenWidth()) - area.Left;
+    area.Height = std::min(client.Bottom(), X->ScreenHeight()) - area.Top;
+    if (area.Width <= 0 || area.Height <= 0)
+        return "the viewer is not on the screen";
+    TBox picture;
+    bool placed = false;
+    for (const auto& l : Lines()) {
+        const auto w = Split(l);
+        // Its corner from its last place, its size from the last one the viewer gave it.
+        if (w.size() == 7 && w[0] == "place" && w[1] == "FormImages" && w[2] == "Immagine") {
+            picture = TBox{std::stoi(w[3]), std::stoi(w[4]), std::stoi(w[5]), std::stoi(w[6])};
+            placed = true;
+        } else if (placed && w.size() == 4 && w[0] == "bounds" && w[1] == "Immagine") {
+            picture.Width = std::stoi(w[2]);
+            picture.Height = std::stoi(w[3]);
+        }
+    }
+    if (!placed)
+        return "no place for the picture in the trace";
+    const std::vector<unsigned long> screen = X->Pixels(area);
+    if (screen.size() != size_t(area.Width) * size_t(area.Height))
+        return "the screen could not be read";
+    // Client coordinates to the pixels read.
+    const int dx = area.Left - client.Left, dy = area.Top - client.Top;
+    const auto at = [&](int x, int y) {
+        return screen[size_t(y - dy) * size_t(area.Width) + size_t(x - dx)];
+    };
+    const int right = dx + area.Width, bottom = dy + area.Height;
+    const auto where = [&](int x, int y) {
+        return " at " + std::to_string(x) + "," + std::to_string(y) + " of the client area " +
+               std::to_string(client.Width) + "x" + std::to_string(client.Height);
+    };
+    // The toolbar, below its buttons and above its lower edge.
+    const int barRow = 32;
+    const unsigned long bar = at(dx, barRow);
+    if (bar == 0)
+        return "black toolbar" + where(dx, barRow);
+    for (int x = dx; x < right; ++x)
+        if (at(x, barRow) != bar)
+            return "toolbar " + Hex(at(x, barRow)) + " instead of " + Hex(bar) + where(x, barRow);
+    // The form's colour beside and below the picture.
+    for (int y = picture.Top; y < bottom; y += 7)
+        for (int x = picture.Right(); x < right; x += 7)
+            if (at(x, y) != bar)
+                return "beside the picture " + Hex(at(x, y)) + " instead of " + Hex(bar) +
+                       where(x, y);
+    for (int y = picture.Bottom(); y < bottom; y += 7)
+        for (int x = dx; x < right; x += 7)
+            if (at(x, y) != bar)
+                return "below the picture " + Hex(at(x, y)) + " instead of " + Hex(bar) +
+                       where(x, y);
+    // The picture's last column and row, as the program drew them into its window.
+    const int lastX = std::min(picture.Right(), right) - 1;
+    const int lastY = std::min(picture.Bottom(), bottom) - 1;
+    const std::vector<unsigned long> drawn =
+        X->WindowPixels(viewer, TBox{lastX, picture.Top, 1, lastY - picture.Top + 1});
+    const std::vector<unsigned long> row =
+        X->WindowPixels(viewer, TBox{picture.Left, lastY, lastX - picture.Left + 1, 1});
+    if (drawn.empty() || row.empty())
+        return "the viewer's own pixels could not be read";
+    for (int y = picture.Top; y <= lastY; ++y)
+        if (at(lastX, y) != drawn[size_t(y - picture.Top)] || at(lastX, y) == bar)
+            return "picture's last column " + Hex(at(lastX, y)) + ", drawn " +
+                   Hex(drawn[size_t(y - picture.Top)]) + where(lastX, y);
+    for (int x = picture.Left; x <= lastX; ++x)
+        if (at(x, lastY) != row[size_t(x - picture.Left)] || at(x, lastY) == bar)
+            return "picture's last row " + Hex(at(x, lastY)) + ", drawn " +
+                   Hex(row[size_t(x - picture.Left)]) + where(x, lastY);
+    return {};
+}
+
+std::string TDesktopTest::WaitViewerOnScreen(double seconds) const {
+    std::string fault;
+    WaitUntil([&] { return (fault = ViewerScreenFault()).empty(); }, seconds);
+    return fault;
 }

@@ -70,6 +70,15 @@ protected:
     // Device pixels per pixel of the program's windows (a screen set to 2x, say): the
     // trace's places are in the windows' own pixels, the X server's in device pixels.
     double Scale = 1;
+
+    // What the screen shows over the viewer's whole client area, read from the root window:
+    // the toolbar's colour to its right edge, the picture's rectangle (the last place the trace
+    // gave it) as the program drew it to its last column and row, the form's colour beside and
+    // below it. Empty when the screen shows all that, else what it shows instead.
+    std::string ViewerScreenFault() const;
+    // Waits until the screen shows the whole viewer; the last fault seen otherwise.
+    std::string WaitViewerOnScreen(double Seconds = 10) const;
+
     std::string FWorkDir;
     std::unique_ptr<TXDesktop> X;
     TChild Program;

@@ -156,6 +156,122 @@ TEST_P(GeometryTest, MessageBoxIsCentredByItsOuterSize) {
     }
 }
 
+// A window shown again comes back where it was left, its frame where it was. Under mutter and
+// xfwm4 a window the program hides is put back by the manager with its client area where the
+// frame was; shown again from there by its client area, it came up a title bar higher each time.
+class ShownAgainTest : public GeometryTest {
+protected:
+    // The frame of a window on screen once the manager has framed it and it has stopped moving:
+    // the same at ten looks in a row.
+    TBox SettledFrame(Window w) {
+        TBox last{-1, -1, -1, -1}, frame;
+        int same = 0;
+        WaitUntil(
+            [&] {
+                X->SyncManager();
+                frame = X->FrameBox(w);
+                const bool framed = X->Viewable(w) && X->FrameExtents(w).Top > 0;
+                same = framed && frame == last ? same + 1 : 0;
+                last = frame;
+                return same >= 10;
+            },
+            10);
+        return frame;
+    }
+};
+
+std::string Where(const TBox& b) {
+    return std::to_string(b.Left) + "," + std::to_string(b.Top) + " " + std::to_string(b.Width) +
+           "x" + std::to_string(b.Height);
+}
+
+TEST_P(ShownAgainTest, DialogAndAboutBoxComeBackWhereTheyWereLeft) {
+    size_t mark = Mark();
+    Launch(Folder("pics", {"a.jpg", "b.jpg"}));
+    ClickControl("FormApri", "BtnApri");
+    ASSERT_TRUE(WaitInfo("File n. 1", mark));
+    const Window viewer = FormWindow("FormImages");
+    ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == viewer; }));
+
+    // The interval dialog, at its designed place each time: opened, answered, the slideshow
+    // it starts stopped again.
+    for (int n = 0; n < 3; ++n) {
+        mark = Mark();
+        ClickControl("FormImages", "BtnPlay");
+        ASSERT_FALSE(WaitLine("shown FormOpzioni", mark).empty()) << "opening " << n + 1;
+        const Window dialog = FormWindow("FormOpzioni");
+        ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == dialog; }));
+        const TBox f = SettledFrame(dialog);
+        EXPECT_EQ(f.Left, 320) << "opening " << n + 1 << ": frame " << Where(f);
+        EXPECT_EQ(f.Top, 273) << "opening " << n + 1 << ": frame " << Where(f);
+        X->Key("Return", dialog);
+        ASSERT_TRUE(WaitUntil([&] { return !X->Viewable(dialog); }));
+        ASSERT_TRUE(WaitInfo("File n. 2", mark));
+        ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == viewer; }));
+        ClickControl("FormImages", "BtnPlay"); // stops it
+    }
+
+    // The about box, centred the first time, then where it was.
+    ClickControl("FormImages", "TBtnDirs");
+    const Window chooser = FormWindow("FormApri");
+    ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == chooser; }));
+    TBox first;
+    for (int n = 0; n < 3; ++n) {
+        mark = Mark();
+        ClickControl("FormApri", "BitBtn1");
+        ASSERT_FALSE(WaitLine("shown AboutBox", mark).empty()) << "opening " << n + 1;
+        const Window about = FormWindow("AboutBox");
+        ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == about; }));
+        TBox f;
+        if (n == 0)
+            WaitCentredByFrame(about, mark, f);
+        f = SettledFrame(about);
+        if (n == 0)
+            first = f;
+        EXPECT_TRUE(f == first) << "opening " << n + 1 << ": frame " << Where(f) << ", first "
+                            << Where(first);
+        ClickControl("AboutBox", "OKButton");
+        ASSERT_TRUE(
+            WaitUntil([&] { return !X->Viewable(about) && X->ActiveWindow() == chooser; }));
+    }
+}
+
+// The viewer restored, closed by its close box and opened again from the chooser.
+TEST_P(ShownAgainTest, ViewerClosedInItsNormalStateComesBackWhereItWasLeft) {
+    size_t mark = Mark();
+    Launch(Folder("pics", {"a.jpg", "b.jpg"}));
+    ClickControl("FormApri", "BtnApri");
+    ASSERT_TRUE(WaitInfo("File n. 1", mark));
+    const Window viewer = FormWindow("FormImages");
+    ASSERT_TRUE(WaitUntil([&] {
+        return X->HasState(viewer, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               X->FrameExtents(viewer).Top > 0 && X->FrameBox(viewer).Width >= X->ScreenWidth();
+    }));
+    X->SetMaximized(viewer, false);
+    TBox first;
+    ASSERT_TRUE(WaitUntil([&] {
+        first = X->FrameBox(viewer);
+        return !X->HasState(viewer, "_NET_WM_STATE_MAXIMIZED_VERT") && first.Left == 112 &&
+               first.Top == 236;
+    })) << "restored to " << Where(first);
+    first = SettledFrame(viewer);
+    const Window chooser = FormWindow("FormApri");
+    for (int n = 0; n < 3; ++n) {
+        X->RequestClose(viewer);
+        ASSERT_TRUE(WaitUntil([&] { return !X->Viewable(viewer); })) << "closing " << n + 1;
+        ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == chooser; }));
+        mark = Mark();
+        ClickControl("FormApri", "BtnApri");
+        ASSERT_TRUE(WaitInfo("File n. 1", mark)) << "opening " << n + 2;
+        const TBox f = SettledFrame(viewer);
+        EXPECT_TRUE(f == first) << "opening " << n + 2 << ": frame " << Where(f) << ", first "
+                                << Where(first);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, ShownAgainTest, ::testing::ValuesIn(KManagers),
+                         TManagerName());
+
 // And kwin compositing with OpenGL, as KDE runs it.
 INSTANTIATE_TEST_SUITE_P(Managers, GeometryTest, ::testing::ValuesIn(KManagers), TManagerName());
 INSTANTIATE_TEST_SUITE_P(Composited, GeometryTest, ::testing::Values("kwin_x11_gl"),

@@ -187,9 +187,14 @@ TEST_P(ManagerTest, AModalBoxHoldsTheOtherWindows) {
     SteadyFrame(about);
     const auto [x, y] = FreeTitleBarPoint(viewer, {chooser, about});
     X->Click(x, y);
+    // Through Xwayland the compositor's stacking is also read from the manager's list; icewm
+    // does not keep that list in the order of its frames.
+    const bool xwayland = !X->SessionEnvironment().empty();
     EXPECT_TRUE(WaitUntil([&] {
-        return X->ActiveWindow() == about && X->StackedAbove(about, viewer);
-    })) << "the about box is not in front: active " << X->ActiveWindow();
+        return X->ActiveWindow() == about && X->StackedAbove(about, viewer) &&
+               (!xwayland || X->ListedAbove(about, viewer));
+    })) << "the about box is not in front: active " << X->ActiveWindow() << ", frames "
+        << X->StackedAbove(about, viewer) << ", manager's list " << X->ListedAbove(about, viewer);
     // The manager has let go of the pointer it took for the title-bar click.
     EXPECT_TRUE(WaitUntil([&] { return X->PointerFree(); }));
     ClickControl("AboutBox", "OKButton");
@@ -245,6 +250,9 @@ TEST_P(ManagerTest, ClosingABoxOrDialogOfTheViewerDoesNotRestartIt) {
     EXPECT_EQ(*first, "caption LInfo File n. 3 - Nome File : c.jpg") << "the viewer restarted";
 }
 
+// And GNOME's Wayland session, through Xwayland.
+INSTANTIATE_TEST_SUITE_P(Xwayland, ManagerTest, ::testing::Values("mutter-wayland"),
+                         [](const auto&) { return std::string("mutterwayland"); });
 INSTANTIATE_TEST_SUITE_P(Managers, ManagerTest,
                          ::testing::Values("openbox", "icewm", "xfwm4", "mutter", "kwin_x11"),
                          [](const auto& manager) { return std::string(manager.param); });

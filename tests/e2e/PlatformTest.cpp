@@ -33,6 +33,29 @@ TEST_F(PlatformTest, WithNoX11TheProgramSaysSo) {
                     "or start it from an X11 session.\n");
 }
 
+// GNOME's Wayland session, the program started as if no X11 were offered: the same words go
+// to standard error and into a message window on the Wayland compositor. The session's end
+// with the window still up ends the program with status 1.
+class WaylandNoticeTest : public TDesktopTest {
+protected:
+    std::string Manager() const override { return "mutter-wayland"; }
+};
+
+TEST_F(WaylandNoticeTest, WithNoX11TheWordsAreAlsoAWindow) {
+    std::vector<std::string> env{"DISPLAY=", "PICTAVO_TRACE=" + FWorkDir + "/trace",
+                                 "HOME=" + FWorkDir};
+    env.insert(env.end(), X->SessionEnvironment().begin(), X->SessionEnvironment().end());
+    TChild program(TSpawn{{PICTAVO_PROGRAM}, env, FWorkDir, FWorkDir + "/program.log"});
+    EXPECT_FALSE(WaitLine("notice shown", 0, 60).empty()) << program.Describe();
+    std::ifstream in(FWorkDir + "/program.log");
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said, "ZRVImmag: this Wayland session offers no X11 display (DISPLAY is not set). "
+                    "The program needs X11 to place its windows: enable Xwayland in the session, "
+                    "or start it from an X11 session.\n");
+    X.reset();
+    EXPECT_EQ(program.Wait(60), 1) << program.Describe();
+}
+
 // The program picture (32 x 32) as _NET_WM_ICON on the chooser, the viewer, the about box
 // and a message box, not one colour.
 TEST_F(PlatformTest, EveryWindowCarriesTheProgramPicture) {

@@ -266,6 +266,28 @@ std::vector<long> TXDesktop::Cardinals(Window w, const char* property) {
     return values;
 }
 
+bool TXDesktop::ListedAbove(Window upper, Window lower) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    long at[2] = {-1, -1};
+    if (XGetWindowProperty(FDpy, DefaultRootWindow(FDpy), A("_NET_CLIENT_LIST_STACKING"), 0,
+                           1 << 16, False, XA_WINDOW, &type, &format, &n, &after,
+                           &data) == Success &&
+        data) {
+        const auto* v = reinterpret_cast<Window*>(data);
+        for (unsigned long i = 0; i < n; ++i) {
+            if (v[i] == upper)
+                at[0] = static_cast<long>(i);
+            if (v[i] == lower)
+                at[1] = static_cast<long>(i);
+        }
+        XFree(data);
+    }
+    return at[0] >= 0 && at[1] >= 0 && at[0] > at[1];
+}
+
 bool TXDesktop::HasState(Window w, const char* state) {
     for (const auto& s : AtomList(w, "_NET_WM_STATE"))
         if (s == state)
@@ -485,6 +507,12 @@ void TXDesktop::Minimize(Window w) {
     XSync(FDpy, False);
 }
 
+void TXDesktop::RequestClose(Window w) {
+    if (BeforeInput)
+        BeforeInput();
+    SendToRoot(FDpy, w, A("_NET_CLOSE_WINDOW"), CurrentTime, 2, 0, 0);
+}
+
 void TXDesktop::RequestActivate(Window w) {
     if (BeforeInput)
         BeforeInput();
@@ -512,8 +540,12 @@ void TXDesktop::DestroyWindow(Window w) {
 }
 
 std::vector<unsigned long> TXDesktop::Pixels(const TBox& area) {
+    return WindowPixels(DefaultRootWindow(FDpy), area);
+}
+
+std::vector<unsigned long> TXDesktop::WindowPixels(Window w, const TBox& area) {
     std::vector<unsigned long> pixels;
-    XImage* image = XGetImage(FDpy, DefaultRootWindow(FDpy), area.Left, area.Top,
+    XImage* image = XGetImage(FDpy, w, area.Left, area.Top,
                               static_cast<unsigned>(area.Width),
                               static_cast<unsigned>(area.Height), AllPlanes, ZPixmap);
     if (!image)

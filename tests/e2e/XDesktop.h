@@ -60,6 +60,10 @@ public:
     Window ActiveWindow();
     // Whether the frame of one window is stacked above that of another.
     bool StackedAbove(Window Upper, Window Lower);
+    // Whether the manager lists one client above another (_NET_CLIENT_LIST_STACKING, bottom to
+    // top): its own stacking, also where the X server's order of frames does not show it
+    // (Xwayland).
+    bool ListedAbove(Window Upper, Window Lower);
     // Client area and outer frame, in root coordinates.
     TBox ClientBox(Window w);
     TExtents FrameExtents(Window w);
@@ -94,6 +98,8 @@ public:
     void SetMaximized(Window w, bool On);
     void Minimize(Window w);
     void RequestActivate(Window w);
+    // The window's close box, as a taskbar's close entry asks for it.
+    void RequestClose(Window w);
 
     // A plain window of the test's own with a title (another application, to switch to).
     Window CreateWindow(const std::string& Title, int Width, int Height);
@@ -101,6 +107,9 @@ public:
 
     // The root window's pixels in a rectangle, 0xRRGGBB per pixel, row by row.
     std::vector<unsigned long> Pixels(const TBox& Area);
+    // A window's own pixels in a rectangle of it (what its client drew into it, whatever the
+    // screen shows), 0xRRGGBB; empty when they cannot be read.
+    std::vector<unsigned long> WindowPixels(Window w, const TBox& Area);
 
 private:
     unsigned long A(const char* name);

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// What the screen shows of the viewer, read from the X server: the maximized viewer painted
+// over its whole client area as soon as it is up, after a step and after it is restored and
+// maximized again, under every manager. Xwayland keeps no picture of the screen (its root
+// window reads back nothing the compositor shows), so GNOME's Wayland session is not read here.
+
+#include "Desktop.h"
+
+namespace {
+
+class ScreenTest : public TDesktopTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string Manager() const override { return GetParam(); }
+};
+
+TEST_P(ScreenTest, TheWholeViewerIsOnScreenWhenShownStepsAndMaximizedAgain) {
+    size_t mark = Mark();
+    Launch(Folder("pics", {"a.jpg", "b.jpg"}));
+    ClickControl("FormApri", "BtnApri");
+    ASSERT_TRUE(WaitInfo("File n. 1", mark));
+    const Window viewer = FormWindow("FormImages");
+    ASSERT_TRUE(WaitUntil([&] {
+        return X->HasState(viewer, "_NET_WM_STATE_MAXIMIZED_VERT") && X->Viewable(viewer) &&
+               X->ClientBox(viewer).Width >= X->ScreenWidth() - 20;
+    }));
+    EXPECT_EQ(WaitViewerOnScreen(), "") << "after Apri";
+
+    mark = Mark();
+    ClickControl("FormImages", "TBtnAvanti");
+    ASSERT_TRUE(WaitInfo("File n. 2", mark));
+    EXPECT_EQ(WaitViewerOnScreen(), "") << "after a step";
+
+    X->SetMaximized(viewer, false);
+    ASSERT_TRUE(WaitUntil([&] { return !X->HasState(viewer, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
+    EXPECT_EQ(WaitViewerOnScreen(), "") << "restored";
+    X->SetMaximized(viewer, true);
+    ASSERT_TRUE(WaitUntil([&] { return X->HasState(viewer, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
+    EXPECT_EQ(WaitViewerOnScreen(), "") << "maximized again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, ScreenTest,
+                         ::testing::ValuesIn(KManagers), TManagerName());
+
+} // namespace
