@@ -392,7 +392,11 @@ void TForm::SetVisible(bool value) {
 
 void TForm::RememberPlace() {
     FLeftAt.reset();
-    if (!FWidget || !FWidget->isVisible() || FWidget->windowState() != Qt::WindowNoState)
+    // Only an X11 window manager moves a hidden window's client area; elsewhere (Wayland, the
+    // offscreen platform) the window keeps its place by itself, and Qt takes a frame position
+    // asked for while hidden differently.
+    if (!FWidget || !FWidget->isVisible() || FWidget->windowState() != Qt::WindowNoState ||
+        QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     const QMargins m = WindowFrameExtents(FWidget);
     const QPoint client = WindowClientOrigin(FWidget);
