@@ -281,8 +281,8 @@ uint64_t JPEGDecodeBound() {
     return std::min(MaxJPEGBitmapBytes, GraphicMemoryLimit());
 }
 
-TJPEGFault JPEGSizeFault(const TJPEGCost& Cost) {
-    if (Cost.NeededBytes > JPEGDecodeBound() || Cost.BitmapBytes > MaxJPEGBitmapBytes)
+TJPEGFault JPEGSizeFault(const TJPEGCost& Cost, uint64_t Bound) {
+    if (Cost.NeededBytes > Bound || Cost.BitmapBytes > MaxJPEGBitmapBytes)
         return TJPEGFault::TooLarge;
     if (Cost.Blocks <= MaxJPEGFreeBlocks || (Cost.Arithmetic && Cost.Complete))
         return TJPEGFault::None;
@@ -335,7 +335,8 @@ TJPEGOutcome ReadJPEGHeader(const uint8_t* Data, size_t Size, TJPEGHeader& Heade
 }
 
 TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptions& Options,
-                        TBitmap& Bitmap, const std::atomic<bool>* Cancel) {
+                        TBitmap& Bitmap, const std::atomic<bool>* Cancel, uint64_t Bound) {
+    Bound = Bound ? std::min(Bound, JPEGDecodeBound()) : JPEGDecodeBound();
     TSession s(Data, Size);
     s.Progress.Cancel = Cancel;
     jpeg_decompress_struct& info = s.Info;
@@ -406,12 +407,12 @@ TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptio
     const size_t from = std::min(Size, consumed);
     cost.DataBytes = JPEGDataEnd(Data, Size, from, cost.Complete) - from;
     cost.Arithmetic = info.arith_code != 0;
-    out.Fault = JPEGSizeFault(cost);
+    out.Fault = JPEGSizeFault(cost, Bound);
     if (out.Fault != TJPEGFault::None)
         return out;
 
     // libjpeg's buffers and the bitmap together within the bound.
-    s.LimitMemory(JPEGDecodeBound() - BitmapBytes(info, quantize));
+    s.LimitMemory(Bound - BitmapBytes(info, quantize));
     const TPixelFormat format = quantize ? TPixelFormat::pf8bit : TPixelFormat::pf24bit;
     if (!s.Protect([&] { jpeg_start_decompress(&info); })) {
         TJPEGOutcome fault = s.Fault();

@@ -100,9 +100,9 @@ struct TJPEGCost {
     bool Complete = false;     // the end-of-image marker follows the data
 };
 
-// None when the picture passes the rules above: TooLarge past the bitmap or decode bound,
+// None when the picture passes the rules above: TooLarge past the bitmap bound or Bound,
 // else Incomplete when its data cannot carry its blocks.
-TJPEGFault JPEGSizeFault(const TJPEGCost& Cost);
+TJPEGFault JPEGSizeFault(const TJPEGCost& Cost, uint64_t Bound);
 
 // Where a file's picture data ends: the offset of its end-of-image marker, found by walking
 // the data and marker segments from From (the end of the header), or Size when the file
@@ -120,5 +120,8 @@ TJPEGOutcome ReadJPEGHeader(const uint8_t* Data, size_t Size, TJPEGHeader& Heade
 // Decodes into Bitmap, which is made 24-bit blue-green-red, or 8-bit with libjpeg's colour
 // map as palette when quantized. On a fault the rows decoded so far stay in the bitmap.
 // Raising Cancel (from another thread) ends the decode before its next row with Cancelled.
+// Bound: what the bitmap and libjpeg's buffers may take together, when lower than
+// JPEGDecodeBound(); past it the outcome is TooLarge.
 TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptions& Options,
-                        TBitmap& Bitmap, const std::atomic<bool>* Cancel = nullptr);
+                        TBitmap& Bitmap, const std::atomic<bool>* Cancel = nullptr,
+                        uint64_t Bound = 0);

@@ -398,15 +398,15 @@ void TJPEGPrefetcher::Prepare(TJob& Job) {
             return;
 
         const uint8_t* data = Job.Bytes.get();
+        // One picture's worth for a picture nobody looks at yet, two with the one shown.
+        const uint64_t bound = JPEGDecodeBound();
         TJPEGHeader header;
         if (ReadJPEGHeader(data, kept, header).Fault == TJPEGFault::None) {
             {
                 std::lock_guard lock(FLock);
                 Job.Pixels = uint64_t(header.Width) * uint64_t(header.Height);
             }
-            // One picture's worth for a picture nobody looks at yet, two with the one shown.
             const uint64_t need = uint64_t(kept) + DecodeBytes(header, Job.Asked.Options);
-            const uint64_t bound = JPEGDecodeBound();
             if (need > bound || Job.Asked.ShownBytes + need > 2 * bound) {
                 finish(nullptr, {}, false, true);
                 return;
@@ -414,12 +414,16 @@ void TJPEGPrefetcher::Prepare(TJob& Job) {
         }
         const uint64_t limit = GraphicMemoryLimit();
         auto bitmap = std::make_unique<TBitmap>();
+        // The decode gets what the bytes leave of the bound, exactly, as libjpeg counts it.
+        const uint64_t decodeBound = bound - std::min<uint64_t>(bound - 1, kept);
         const TJPEGOutcome outcome =
-            DecodeJPEG(data, kept, Job.Asked.Options, *bitmap, &Job.Cancel);
-        // A lack of memory here says nothing about the paint's own decode.
-        const bool usable =
-            outcome.Fault != TJPEGFault::Cancelled && outcome.Fault != TJPEGFault::OutOfMemory;
-        finish(usable ? std::move(bitmap) : nullptr, outcome, usable, false, limit);
+            DecodeJPEG(data, kept, Job.Asked.Options, *bitmap, &Job.Cancel, decodeBound);
+        // A lack of memory here says nothing about the paint's own decode, nor does a refusal
+        // under the tighter bound.
+        const bool tighter = outcome.Fault == TJPEGFault::TooLarge && decodeBound < bound;
+        const bool usable = outcome.Fault != TJPEGFault::Cancelled &&
+                            outcome.Fault != TJPEGFault::OutOfMemory && !tighter;
+        finish(usable ? std::move(bitmap) : nullptr, outcome, usable, tighter, limit);
     } catch (...) {
         finish(nullptr, {}, false, false);
     }

@@ -169,6 +169,25 @@ TEST_F(Prefetch, NothingPreparedPastTheMemoryOfTwoPictures) {
     }
 }
 
+// Nor one whose bytes and decode together would pass the bound of one decode, whatever is
+// shown: the step decodes it itself, within the bound.
+TEST_F(Prefetch, NothingPreparedPastOnePicturesWorth) {
+    const std::string path = FixturePath("baseline-420.jpg"); // 45 x 31
+    const uint64_t picture =
+        ReadFileBytes(path).size() + TBitmap::RowBytesFor(TPixelFormat::pf24bit, 45) * 31;
+    for (const uint64_t limit : {picture - 1, picture}) {
+        const bool fits = picture <= limit;
+        SCOPED_TRACE(fits ? "fits" : "one byte over");
+        SetGraphicMemoryLimit(limit);
+        const uint64_t over = JPEGPrefetcher().OverBudget();
+        const uint64_t adopted = JPEGPrefetcher().Adopted();
+        Prepare(path, 0);
+        EXPECT_EQ(JPEGPrefetcher().OverBudget(), over + (fits ? 0 : 1));
+        EXPECT_EQ(LoadAndDecode(path).Message, "");
+        EXPECT_EQ(JPEGPrefetcher().Adopted(), adopted + (fits ? 1 : 0));
+    }
+}
+
 TEST_F(Prefetch, ARaisedCancelEndsTheDecodeBeforeItsNextRow) {
     const std::vector<uint8_t> bytes = ReadFileBytes(FixturePath("progressive.jpg"));
     for (const bool progressiveDisplay : {false, true}) {
