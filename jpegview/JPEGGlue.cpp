@@ -149,18 +149,28 @@ class TSession {
         Created = true;
         Info.src = &Source.Pub;
         Info.progress = &Progress.Pub;
-        Info.mem->max_memory_to_use =
-            static_cast<long>(std::min<uint64_t>(GraphicMemoryLimit(), uint64_t(LONG_MAX)));
+        LimitMemory(JPEGDecodeBound());
         return true;
+    }
+
+    // What libjpeg may allocate, its working rows and whole-image buffers together. It has no
+    // backing store: a whole-image buffer beyond this fails with JERR_NO_BACKING_STORE.
+    void LimitMemory(uint64_t Bytes) {
+        // 0 would mean no limit.
+        Info.mem->max_memory_to_use =
+            static_cast<long>(std::clamp<uint64_t>(Bytes, 1, uint64_t(LONG_MAX)));
     }
 
     // The result for a fault that ended a protected call.
     TJPEGOutcome Fault() const {
         TJPEGOutcome out;
+        const int code = Error.Pub.msg_code;
         out.Fault = Error.Cancelled      ? TJPEGFault::Cancelled
                     : Error.TooManyScans ? TJPEGFault::TooManyScans
-                                         : TJPEGFault::Library;
-        out.Code = Error.Pub.msg_code;
+                    : code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY
+                        ? TJPEGFault::TooLarge
+                        : TJPEGFault::Library;
+        out.Code = code;
         return out;
     }
 
@@ -235,16 +245,23 @@ void TakePalette(const jpeg_decompress_struct& info, TBitmap& bitmap) {
     bitmap.SetPalette(palette);
 }
 
-// Bytes the decode would need: the bitmap, plus libjpeg's whole-image coefficient buffer
-// for a file of several scans.
-uint64_t NeededBytes(const jpeg_decompress_struct& info, bool eightBit, bool multiScan) {
+uint64_t BitmapBytes(const jpeg_decompress_struct& info, bool eightBit) {
     const TPixelFormat format = eightBit ? TPixelFormat::pf8bit : TPixelFormat::pf24bit;
-    uint64_t bytes =
-        uint64_t(TBitmap::RowBytesFor(format, int(info.output_width))) * info.output_height;
+    return uint64_t(TBitmap::RowBytesFor(format, int(info.output_width))) * info.output_height;
+}
+
+// Bytes the decode would need: the bitmap, plus libjpeg's whole-image buffers: the
+// coefficients of a file of several scans, and the output samples a two-pass colour
+// quantization reads twice (its rows rounded up to a strip of at most four).
+uint64_t NeededBytes(const jpeg_decompress_struct& info, bool eightBit, bool multiScan,
+                     bool twoPass) {
+    uint64_t bytes = BitmapBytes(info, eightBit);
     if (multiScan)
         for (int ci = 0; ci < info.num_components; ++ci)
             bytes += uint64_t(info.comp_info[ci].width_in_blocks) *
                      info.comp_info[ci].height_in_blocks * DCTSIZE2 * sizeof(JCOEF);
+    if (twoPass)
+        bytes += uint64_t(info.output_width) * 3 * ((uint64_t(info.output_height) + 3) / 4 * 4);
     return bytes;
 }
 
@@ -260,41 +277,50 @@ TJPEGOutcome CheckJPEGSignature(const uint8_t* Data, size_t Size) {
     return out;
 }
 
-bool JPEGSizeAllowed(const TJPEGCost& Cost) {
-    if (Cost.NeededBytes > GraphicMemoryLimit() || Cost.BitmapBytes > MaxJPEGBitmapBytes)
-        return false;
+uint64_t JPEGDecodeBound() {
+    return std::min(MaxJPEGBitmapBytes, GraphicMemoryLimit());
+}
+
+TJPEGFault JPEGSizeFault(const TJPEGCost& Cost, uint64_t Bound) {
+    if (Cost.NeededBytes > Bound || Cost.BitmapBytes > MaxJPEGBitmapBytes)
+        return TJPEGFault::TooLarge;
     if (Cost.Blocks <= MaxJPEGFreeBlocks || (Cost.Arithmetic && Cost.Complete))
-        return true;
-    return Cost.Blocks / 8 <= Cost.DataBytes;
+        return TJPEGFault::None;
+    return Cost.Blocks / 8 <= Cost.DataBytes ? TJPEGFault::None : TJPEGFault::Incomplete;
+}
+
+bool JPEGFindEnd(const uint8_t* Data, size_t Size, size_t& At) {
+    while (At < Size) {
+        const auto* mark = static_cast<const uint8_t*>(std::memchr(Data + At, 0xFF, Size - At));
+        if (!mark) {
+            At = Size;
+            return false;
+        }
+        At = size_t(mark - Data);
+        if (At + 1 >= Size)
+            return false; // the marker's code is still to come
+        const uint8_t code = Data[At + 1];
+        if (code == 0xFF) {
+            ++At; // fill byte before a marker
+        } else if (code == 0x00 || code == 0x01 || code == 0xD8 ||
+                   (code >= JPEG_RST0 && code <= JPEG_RST0 + 7)) {
+            At += 2; // a stuffed 0xFF in the data, or a marker without a segment
+        } else if (code == JPEG_EOI) {
+            return true;
+        } else {
+            // A marker segment (tables, a scan's header, a comment): skipped by its length.
+            if (At + 4 > Size)
+                return false; // its length is still to come
+            At += 2 + ((size_t(Data[At + 2]) << 8) | Data[At + 3]);
+        }
+    }
+    return false;
 }
 
 size_t JPEGDataEnd(const uint8_t* Data, size_t Size, size_t From, bool& Complete) {
-    Complete = false;
     size_t at = From;
-    while (at < Size) {
-        const auto* mark = static_cast<const uint8_t*>(std::memchr(Data + at, 0xFF, Size - at));
-        if (!mark)
-            break;
-        at = size_t(mark - Data);
-        if (at + 1 >= Size)
-            break;
-        const uint8_t code = Data[at + 1];
-        if (code == 0xFF) {
-            ++at; // fill byte before a marker
-        } else if (code == 0x00 || code == 0x01 || code == 0xD8 ||
-                   (code >= JPEG_RST0 && code <= JPEG_RST0 + 7)) {
-            at += 2; // a stuffed 0xFF in the data, or a marker without a segment
-        } else if (code == JPEG_EOI) {
-            Complete = true;
-            return at;
-        } else {
-            // A marker segment (tables, a scan's header, a comment): skipped by its length.
-            if (at + 4 > Size)
-                break;
-            at += 2 + ((size_t(Data[at + 2]) << 8) | Data[at + 3]);
-        }
-    }
-    return Size;
+    Complete = JPEGFindEnd(Data, Size, at);
+    return Complete ? at : Size;
 }
 
 TJPEGOutcome ReadJPEGHeader(const uint8_t* Data, size_t Size, TJPEGHeader& Header) {
@@ -309,7 +335,8 @@ TJPEGOutcome ReadJPEGHeader(const uint8_t* Data, size_t Size, TJPEGHeader& Heade
 }
 
 TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptions& Options,
-                        TBitmap& Bitmap, const std::atomic<bool>* Cancel) {
+                        TBitmap& Bitmap, const std::atomic<bool>* Cancel, uint64_t Bound) {
+    Bound = Bound ? std::min(Bound, JPEGDecodeBound()) : JPEGDecodeBound();
     TSession s(Data, Size);
     s.Progress.Cancel = Cancel;
     jpeg_decompress_struct& info = s.Info;
@@ -373,17 +400,19 @@ TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptio
     cost.BitmapBytes =
         uint64_t(TBitmap::RowBytesFor(TPixelFormat::pf24bit, int(info.image_width))) *
         info.image_height;
-    cost.NeededBytes = NeededBytes(info, quantize, multiScan);
+    const bool twoPass = quantize && info.out_color_components == 3 && notedTwoPass;
+    cost.NeededBytes = NeededBytes(info, quantize, multiScan, twoPass);
     const size_t consumed =
         s.Source.Position - std::min(s.Source.Position, info.src->bytes_in_buffer);
     const size_t from = std::min(Size, consumed);
     cost.DataBytes = JPEGDataEnd(Data, Size, from, cost.Complete) - from;
     cost.Arithmetic = info.arith_code != 0;
-    if (!JPEGSizeAllowed(cost)) {
-        out.Fault = TJPEGFault::TooLarge;
+    out.Fault = JPEGSizeFault(cost, Bound);
+    if (out.Fault != TJPEGFault::None)
         return out;
-    }
 
+    // libjpeg's buffers and the bitmap together within the bound.
+    s.LimitMemory(Bound - BitmapBytes(info, quantize));
     const TPixelFormat format = quantize ? TPixelFormat::pf8bit : TPixelFormat::pf24bit;
     if (!s.Protect([&] { jpeg_start_decompress(&info); })) {
         TJPEGOutcome fault = s.Fault();

@@ -40,6 +40,17 @@ constexpr uint64_t MaxJPEGFreeBlocks = uint64_t{1} << 17;
 // palette costs more time per pixel than a colour one, so every picture is counted at three
 // bytes a pixel.
 constexpr uint64_t MaxJPEGBitmapBytes = uint64_t{1} << 30;
+// The same gigabyte bounds what one decode may hold: the bitmap in its output format together
+// with libjpeg's whole-image buffers (the coefficients of a file of several scans, the samples
+// of a two-pass colour quantization). Lower when the graphics memory limit is.
+uint64_t JPEGDecodeBound();
+// A file is held in memory, up to its end-of-image marker, for as long as its picture is
+// loaded, beside that picture's bitmap; its bytes are bounded like the bitmap. The largest
+// picture admitted (about 358 megapixels) is 1 GiB as three bytes a pixel; a file holding more
+// than that spends more than 24 bits a pixel on the largest picture there can be, which
+// photographs do not come near (quality 95 takes some 2 to 4 bits a pixel). A bigger file is
+// refused after its first bytes, before it is read.
+constexpr uint64_t MaxJPEGFileBytes = MaxJPEGBitmapBytes;
 // How many bytes at the start of a file show whether it can be a JPEG (the start-of-image
 // marker).
 constexpr size_t JPEGSignatureBytes = 2;
@@ -61,7 +72,9 @@ struct TJPEGDecodeOptions {
     bool operator==(const TJPEGDecodeOptions&) const = default;
 };
 
-enum class TJPEGFault { None, Library, TooManyScans, TooLarge, OutOfMemory, Cancelled };
+// TooLarge: past the memory bounds. Incomplete: the data cannot carry the picture its header
+// promises (a file cut short, or one made to cost memory).
+enum class TJPEGFault { None, Library, TooManyScans, TooLarge, Incomplete, OutOfMemory, Cancelled };
 
 struct TJPEGOutcome {
     TJPEGFault Fault = TJPEGFault::None;
@@ -81,24 +94,34 @@ TJPEGOutcome CheckJPEGSignature(const uint8_t* Data, size_t Size);
 struct TJPEGCost {
     uint64_t Blocks = 0;       // blocks of all components
     uint64_t BitmapBytes = 0;  // the picture at full size as a true-colour bitmap
-    uint64_t NeededBytes = 0;  // what the decode allocates: bitmap and coefficient buffer
+    uint64_t NeededBytes = 0;  // what the decode allocates: bitmap and whole-image buffers
     uint64_t DataBytes = 0;    // after the header, before the end-of-image marker
     bool Arithmetic = false;   // arithmetic-coded
     bool Complete = false;     // the end-of-image marker follows the data
 };
 
-// True when the picture passes the rules above and fits the graphics memory limit.
-bool JPEGSizeAllowed(const TJPEGCost& Cost);
+// None when the picture passes the rules above: TooLarge past the bitmap bound or Bound,
+// else Incomplete when its data cannot carry its blocks.
+TJPEGFault JPEGSizeFault(const TJPEGCost& Cost, uint64_t Bound);
 
 // Where a file's picture data ends: the offset of its end-of-image marker, found by walking
 // the data and marker segments from From (the end of the header), or Size when the file
 // ends first. Complete tells which.
 size_t JPEGDataEnd(const uint8_t* Data, size_t Size, size_t From, bool& Complete);
+// The same walk over a file that arrives in pieces: At (2 after the start-of-image marker)
+// moves on through the Size bytes there are so far; true once it stands on the end-of-image
+// marker. libjpeg takes every segment at the length the walk does, or stops with an error
+// where it would not, and reads nothing after that marker: the bytes after it never change
+// a decode and need not be read.
+bool JPEGFindEnd(const uint8_t* Data, size_t Size, size_t& At);
 
 TJPEGOutcome ReadJPEGHeader(const uint8_t* Data, size_t Size, TJPEGHeader& Header);
 
 // Decodes into Bitmap, which is made 24-bit blue-green-red, or 8-bit with libjpeg's colour
 // map as palette when quantized. On a fault the rows decoded so far stay in the bitmap.
 // Raising Cancel (from another thread) ends the decode before its next row with Cancelled.
+// Bound: what the bitmap and libjpeg's buffers may take together, when lower than
+// JPEGDecodeBound(); past it the outcome is TooLarge.
 TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptions& Options,
-                        TBitmap& Bitmap, const std::atomic<bool>* Cancel = nullptr);
+                        TBitmap& Bitmap, const std::atomic<bool>* Cancel = nullptr,
+                        uint64_t Bound = 0);

@@ -15,6 +15,9 @@ namespace {
 
 uint64_t Decodes = 0;
 
+// A file is read in pieces of this size (bytes), the end-of-image marker looked for in each.
+constexpr size_t ReadChunk = size_t{1} << 20;
+
 TJPEGDefaults ScreenDefaults() {
     TJPEGDefaults d;
     if (ScreenBitsPerPixel() <= 8)
@@ -34,6 +37,9 @@ TJPEGDefaults& DefaultsSlot() {
     case TJPEGFault::TooLarge:
         throw EJPEG("JPEG image too large (" + std::to_string(out.OutputWidth) + " x " +
                     std::to_string(out.OutputHeight) + " pixels)");
+    case TJPEGFault::Incomplete:
+        throw EJPEG("JPEG file incomplete (" + std::to_string(out.OutputWidth) + " x " +
+                    std::to_string(out.OutputHeight) + " pixels)");
     case TJPEGFault::OutOfMemory:
         throw EOutOfMemory();
     default:
@@ -42,6 +48,30 @@ TJPEGDefaults& DefaultsSlot() {
 }
 
 } // namespace
+
+bool ReadJPEGBytes(TStream& Stream, TJPEGData& Data, const std::atomic<bool>* Cancel) {
+    size_t at = JPEGSignatureBytes;
+    while (Data.Size < Data.FileSize) {
+        if (Cancel && Cancel->load(std::memory_order_relaxed))
+            return false;
+        const size_t n = std::min(ReadChunk, Data.FileSize - Data.Size);
+        Stream.ReadBuffer(Data.Bytes.get() + Data.Size, int64_t(n));
+        Data.Size += n;
+        if (JPEGFindEnd(Data.Bytes.get(), Data.Size, at)) {
+            Data.Size = at + 2;
+            break;
+        }
+    }
+    // Much left unread after the end-of-image marker: the block is made to fit.
+    if (Data.Size + ReadChunk < Data.FileSize) {
+        std::unique_ptr<uint8_t[]> fit(new (std::nothrow) uint8_t[Data.Size + 1]);
+        if (fit) {
+            std::memcpy(fit.get(), Data.Bytes.get(), Data.Size);
+            Data.Bytes = std::move(fit);
+        }
+    }
+    return true;
+}
 
 TJPEGDefaults& JPEGDefaults() {
     return DefaultsSlot();
@@ -117,7 +147,7 @@ void TJPEGImage::Assign(const TGraphic& Source) {
 
 void TJPEGImage::LoadFromStream(TStream& Stream) {
     const int64_t size = Stream.Size();
-    if (size < 0 || uint64_t(size) > GraphicMemoryLimit())
+    if (size < 0)
         throw EOutOfMemory();
     // The previous picture goes before the read, so a failed read leaves an empty one.
     FreeBitmap();
@@ -128,21 +158,31 @@ void TJPEGImage::LoadFromStream(TStream& Stream) {
     // rest, and only those bytes stay held.
     auto head = std::make_shared<TJPEGData>();
     head->Size = std::min(size_t(size), JPEGSignatureBytes);
+    head->FileSize = size_t(size);
     head->Bytes.reset(new uint8_t[head->Size + 1]);
     FData = head;
     Stream.ReadBuffer(head->Bytes.get(), int64_t(head->Size));
     const TJPEGOutcome signature = CheckJPEGSignature(head->Bytes.get(), head->Size);
     if (signature.Fault != TJPEGFault::None)
         RaiseFault(signature);
+    // Then its size: a file no picture could need is not read.
+    if (uint64_t(size) > MaxJPEGFileBytes || uint64_t(size) > GraphicMemoryLimit())
+        throw EJPEG("JPEG file too large (" + std::to_string(size) + " bytes)");
     if (size_t(size) > head->Size) {
         auto data = std::make_shared<TJPEGData>();
         data->Bytes.reset(new (std::nothrow) uint8_t[size_t(size) + 1]);
         if (!data->Bytes)
             throw EOutOfMemory();
-        data->Size = size_t(size);
+        data->Size = head->Size;
+        data->FileSize = size_t(size);
         std::memcpy(data->Bytes.get(), head->Bytes.get(), head->Size);
         FData = data;
-        Stream.ReadBuffer(data->Bytes.get() + head->Size, size - int64_t(head->Size));
+        try {
+            ReadJPEGBytes(Stream, *data);
+        } catch (...) {
+            data->Size = data->FileSize; // the unfinished block, at the file's size
+            throw;
+        }
     }
     if (size > 0) {
         TJPEGHeader header;
@@ -228,10 +268,12 @@ void TJPEGImage::Decode() {
     const TJPEGDecodeOptions options = DecodeOptions();
     const uint8_t* bytes = FData ? FData->Bytes.get() : nullptr;
     const size_t size = FData ? FData->Size : 0;
+    const size_t fileSize = FData ? FData->FileSize : 0;
     // A picture decoded ahead from the same bytes with the same options is taken as it is,
     // its fault included; otherwise the decode happens here.
     TJPEGOutcome out;
-    if (std::unique_ptr<TBitmap> prepared = JPEGPrefetcher().Take(bytes, size, options, out))
+    if (std::unique_ptr<TBitmap> prepared =
+            JPEGPrefetcher().Take(bytes, size, fileSize, options, out))
         FBitmap = std::move(prepared);
     else
         out = DecodeJPEG(bytes, size, options, *FBitmap);

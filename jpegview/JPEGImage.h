@@ -8,6 +8,7 @@
 #include "platform/graphics/Graphics.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -33,11 +34,20 @@ TJPEGDefaults& JPEGDefaults();
 // Takes them from the screen again (tests that pretend another screen).
 void ResetJPEGDefaults();
 
-// The compressed bytes of one file.
+// The compressed bytes of one file: all of them, or those up to its end-of-image marker.
 struct TJPEGData {
     std::unique_ptr<uint8_t[]> Bytes;
     size_t Size = 0;
+    size_t FileSize = 0; // the file's length
 };
+
+class TStream;
+// Reads the rest of a JPEG file from Stream into Data, whose block has room for FileSize
+// bytes and holds the first Size already (at least the start-of-image marker): in pieces, up
+// to the end-of-image marker, the bytes after it left unread (they cannot change a decode),
+// or to the end of the file. Raises "Stream read error" when the file ends early; false when
+// Cancel rose between two pieces.
+bool ReadJPEGBytes(TStream& Stream, TJPEGData& Data, const std::atomic<bool>* Cancel = nullptr);
 
 class TJPEGImage : public TGraphic {
   public:
@@ -53,7 +63,9 @@ class TJPEGImage : public TGraphic {
     // stay this graphic's own.
     void Assign(const TGraphic& Source) override;
     const char* ClassName() const override { return "TJPEGImage"; }
-    // Reads the whole stream into a new block and parses the header; decodes no pixels.
+    // Reads the stream into a new block, up to the picture's end-of-image marker, and parses
+    // the header; decodes no pixels. A stream that does not start as a JPEG, or is larger
+    // than any picture may be, is refused after its first bytes.
     void LoadFromStream(TStream& Stream) override;
     const TPalette* Palette() const override;
 

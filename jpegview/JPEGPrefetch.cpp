@@ -13,9 +13,6 @@
 
 namespace {
 
-// The worker reads in pieces of this size (bytes), looking for a cancel between them.
-constexpr int64_t ReadChunk = int64_t{1} << 20;
-
 // A first decode that waits for the worker's decode of its picture prepares the next picture
 // meanwhile only while the worker is less than this share of a decode's time into it: near
 // its end, waiting is shorter than a whole decode.
@@ -61,7 +58,8 @@ struct TJPEGPrefetcher::TJob {
     TClock::time_point DecodeStart; // from Decoding on
     uint64_t Pixels = 0;            // the header's, once read
     int64_t FileSize = -1; // from Reading on
-    bool Read = false;     // Bytes hold the whole file, from Decoding on
+    bool Read = false;     // from Decoding on: Bytes hold the file up to its end marker
+    size_t Size = 0;       // how many, once Read
     std::unique_ptr<uint8_t[]> Bytes;
     std::unique_ptr<TBitmap> Bitmap;
     TJPEGOutcome Outcome;
@@ -146,7 +144,7 @@ void TJPEGPrefetcher::Drop() {
     DropLocked();
 }
 
-std::unique_ptr<TBitmap> TJPEGPrefetcher::Take(const uint8_t* Data, size_t Size,
+std::unique_ptr<TBitmap> TJPEGPrefetcher::Take(const uint8_t* Data, size_t Size, size_t FileSize,
                                                const TJPEGDecodeOptions& Options,
                                                TJPEGOutcome& Outcome) {
     using TStage = TJob::TStage;
@@ -170,11 +168,12 @@ std::unique_ptr<TBitmap> TJPEGPrefetcher::Take(const uint8_t* Data, size_t Size,
     if (!(job->Asked.Options == Options))
         return reject();
     FDone.wait(lock, [&] { return job->Stage != TStage::Opening; });
-    if (job->FileSize != static_cast<int64_t>(Size))
+    if (job->FileSize != static_cast<int64_t>(FileSize))
         return reject();
     // The same size: most likely the same file, whose read is nearly done.
     FDone.wait(lock, [&] { return job->Stage == TStage::Decoding || job->Stage == TStage::Done; });
-    if (!job->Read || (Size > 0 && std::memcmp(job->Bytes.get(), Data, Size) != 0))
+    if (!job->Read || job->Size != Size ||
+        (Size > 0 && std::memcmp(job->Bytes.get(), Data, Size) != 0))
         return reject();
     // The worker is decoding this very picture: it is waited for, not decoded again. This
     // thread would only idle meanwhile, so it prepares the picture asked for next itself.
@@ -355,40 +354,41 @@ void TJPEGPrefetcher::Prepare(TJob& Job) {
     try {
         TFileStream stream(Job.Asked.Path);
         const int64_t size = stream.Size();
-        if (size < 0 || uint64_t(size) > GraphicMemoryLimit()) {
-            finish(nullptr, {}, false, true);
-            return;
-        }
-        // A file that does not start as a JPEG is not read any further: its load fails on
-        // these bytes too, and a huge non-picture must not be pulled into memory here.
+        // A file that does not start as a JPEG, or is larger than any picture may be, is not
+        // read any further: its load fails on these bytes too, and a huge file must not be
+        // pulled into memory here.
         uint8_t head[JPEGSignatureBytes] = {};
-        const int64_t headSize = std::min(size, int64_t(JPEGSignatureBytes));
-        if (stream.Read(head, headSize) != headSize ||
-            CheckJPEGSignature(head, size_t(headSize)).Fault != TJPEGFault::None) {
+        const int64_t headSize = std::clamp<int64_t>(size, 0, int64_t(JPEGSignatureBytes));
+        if (size < 0 || stream.Read(head, headSize) != headSize ||
+            CheckJPEGSignature(head, size_t(headSize)).Fault != TJPEGFault::None ||
+            uint64_t(size) > MaxJPEGFileBytes || uint64_t(size) > GraphicMemoryLimit()) {
             finish(nullptr, {}, false, false);
             return;
         }
-        std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[size_t(size) + 1]);
-        if (bytes)
-            std::memcpy(bytes.get(), head, size_t(headSize));
+        TJPEGData file;
+        file.Bytes.reset(new (std::nothrow) uint8_t[size_t(size) + 1]);
+        file.FileSize = size_t(size);
+        if (file.Bytes) {
+            std::memcpy(file.Bytes.get(), head, size_t(headSize));
+            file.Size = size_t(headSize);
+        }
         {
             std::lock_guard lock(FLock);
             Job.FileSize = size;
             Job.Stage = TStage::Reading;
             FDone.notify_all();
         }
-        bool read = bytes != nullptr;
-        for (int64_t at = headSize; read && at < size;) {
-            const int64_t got =
-                Job.Cancel ? 0 : stream.Read(bytes.get() + at, std::min(ReadChunk, size - at));
-            if (got > 0)
-                at += got;
-            else
-                read = false; // cancelled, or the file got shorter
+        // Not read: cancelled, or the file got shorter.
+        bool read = false;
+        try {
+            read = file.Bytes && ReadJPEGBytes(stream, file, &Job.Cancel);
+        } catch (const Exception&) {
         }
+        const size_t kept = file.Size;
         {
             std::lock_guard lock(FLock);
-            Job.Bytes = std::move(bytes);
+            Job.Bytes = std::move(file.Bytes);
+            Job.Size = file.Size;
             Job.Read = read;
             Job.Stage = read ? TStage::Decoding : TStage::Done;
             Job.DecodeStart = TClock::now();
@@ -398,26 +398,32 @@ void TJPEGPrefetcher::Prepare(TJob& Job) {
             return;
 
         const uint8_t* data = Job.Bytes.get();
+        // One picture's worth for a picture nobody looks at yet, two with the one shown.
+        const uint64_t bound = JPEGDecodeBound();
         TJPEGHeader header;
-        if (ReadJPEGHeader(data, size_t(size), header).Fault == TJPEGFault::None) {
+        if (ReadJPEGHeader(data, kept, header).Fault == TJPEGFault::None) {
             {
                 std::lock_guard lock(FLock);
                 Job.Pixels = uint64_t(header.Width) * uint64_t(header.Height);
             }
-            const uint64_t need = uint64_t(size) + DecodeBytes(header, Job.Asked.Options);
-            if (Job.Asked.ShownBytes + need > 2 * GraphicMemoryLimit()) {
+            const uint64_t need = uint64_t(kept) + DecodeBytes(header, Job.Asked.Options);
+            if (need > bound || Job.Asked.ShownBytes + need > 2 * bound) {
                 finish(nullptr, {}, false, true);
                 return;
             }
         }
         const uint64_t limit = GraphicMemoryLimit();
         auto bitmap = std::make_unique<TBitmap>();
+        // The decode gets what the bytes leave of the bound, exactly, as libjpeg counts it.
+        const uint64_t decodeBound = bound - std::min<uint64_t>(bound - 1, kept);
         const TJPEGOutcome outcome =
-            DecodeJPEG(data, size_t(size), Job.Asked.Options, *bitmap, &Job.Cancel);
-        // A lack of memory here says nothing about the paint's own decode.
-        const bool usable =
-            outcome.Fault != TJPEGFault::Cancelled && outcome.Fault != TJPEGFault::OutOfMemory;
-        finish(usable ? std::move(bitmap) : nullptr, outcome, usable, false, limit);
+            DecodeJPEG(data, kept, Job.Asked.Options, *bitmap, &Job.Cancel, decodeBound);
+        // A lack of memory here says nothing about the paint's own decode, nor does a refusal
+        // under the tighter bound.
+        const bool tighter = outcome.Fault == TJPEGFault::TooLarge && decodeBound < bound;
+        const bool usable = outcome.Fault != TJPEGFault::Cancelled &&
+                            outcome.Fault != TJPEGFault::OutOfMemory && !tighter;
+        finish(usable ? std::move(bitmap) : nullptr, outcome, usable, tighter, limit);
     } catch (...) {
         finish(nullptr, {}, false, false);
     }

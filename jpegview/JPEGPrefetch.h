@@ -10,8 +10,10 @@
 // what is shown, and what is reported, is always what decoding at the paint gives.
 //
 // Memory: at most one picture is prepared at a time, and none whose bytes, bitmap and
-// libjpeg's whole-image buffer, added to the shown picture's bytes and bitmap, would pass
-// twice the graphics memory limit (the most that showing two pictures may take).
+// libjpeg's whole-image buffer pass the decode bound (what one picture may take), nor whose
+// cost added to the shown picture's bytes and bitmap passes twice that bound. A file larger
+// than any picture may be is not read past its first bytes, and none is read past its
+// end-of-image marker.
 //
 // Both cores: a first decode that waits for the worker to finish its very picture prepares
 // the next picture itself meanwhile, on its own thread, instead of idling.
@@ -56,10 +58,10 @@ class TJPEGPrefetcher {
     void Drop();
 
     // For a first decode: the prepared bitmap with its outcome (a fault included) when it was
-    // made from Size bytes identical to Data with equal options; else nullptr, and the
-    // prepared picture is dropped. Waits for the worker only to finish a decode it hands over
-    // (or the read of a file of the same size, to compare it).
-    std::unique_ptr<TBitmap> Take(const uint8_t* Data, size_t Size,
+    // made from Size bytes identical to Data, read from a file of FileSize bytes, with equal
+    // options; else nullptr, and the prepared picture is dropped. Waits for the worker only to
+    // finish a decode it hands over (or the read of a file of the same size, to compare it).
+    std::unique_ptr<TBitmap> Take(const uint8_t* Data, size_t Size, size_t FileSize,
                                   const TJPEGDecodeOptions& Options, TJPEGOutcome& Outcome);
     // A picture has been decoded and drawn (or its decode failed): the worker may start on
     // the request and free what was dropped. Between Take and Release it does neither.

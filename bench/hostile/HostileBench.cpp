@@ -3,9 +3,11 @@
 // the largest pictures the size guard admits. Run one case per process, so that the peak
 // belongs to it:
 //   build/bench/bench_hostile --benchmark_filter='^Bomb/30000$'
-// peak_MiB is the process's peak resident size (getrusage) when the case ends.
+// peak_MiB is the process's peak resident size while the file is shown (the peak is set back
+// once the file is made, where the system allows it; else it is the peak since the start).
 
 #include "jpegview/JPEGImage.h"
+#include "jpegview/JPEGPrefetch.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/Streams.h"
 #include "support/PhotoMaker.h"
@@ -17,12 +19,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -38,10 +42,40 @@ std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes
     return path;
 }
 
+// Sets the process's peak resident size back to what it holds now (Linux 4.0 and later).
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The peak resident size since the last reset, in MiB (VmHWM).
+double PeakMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024;
+        }
+        status.ignore(1 << 10, '\n');
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
+
 // What the viewer does with a file: load, a copy for the control, decode and a fitted draw.
-void Show(benchmark::State& state, const std::string& path) {
+// Ahead: the decode-ahead worker prepares the file first, as while the picture before it is
+// shown, and the step then shows it.
+void Show(benchmark::State& state, const std::string& path, bool ahead = false) {
     std::string outcome = "shown";
+    ResetPeak();
     for (auto _ : state) {
+        if (ahead) {
+            JPEGPrefetcher().Request(path, TJPEGImage().DecodeOptions(), 0, false);
+            while (!JPEGPrefetcher().Idle())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
         TJPEGImage loaded, shown;
         try {
             loaded.LoadFromFile(path);
@@ -52,9 +86,8 @@ void Show(benchmark::State& state, const std::string& path) {
             outcome = e.Message();
         }
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024;
+    JPEGPrefetcher().Stop();
+    state.counters["peak_MiB"] = PeakMiB();
     state.SetLabel(outcome);
 }
 
@@ -185,17 +218,22 @@ BENCHMARK(DataThatDoesNotCount)
     ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond);
 
-// The largest admitted pictures: flat Huffman-coded ones at 16384 x 16384 and at the bound.
+// The largest admitted pictures: flat Huffman-coded ones at 16384 x 16384 and at the bound;
+// progressive at the bound (some 2 MB), whose coefficients (2 GiB at full colour resolution)
+// do not fit the decode's bound beside the bitmap.
 void LargestFlat(benchmark::State& state) {
     const int side = int(state.range(0));
-    const std::string path = WriteFile("pictavo-flat.jpg", MakePhotoJpeg(side, side, Flat, false));
+    const bool progressive = state.range(1) != 0;
+    const std::string path =
+        WriteFile("pictavo-flat.jpg", MakePhotoJpeg(side, side, Flat, progressive));
     Show(state, path);
     std::filesystem::remove(path);
 }
 BENCHMARK(LargestFlat)
-    ->ArgName("side")
-    ->Arg(16384)
-    ->Arg(BoundSide)
+    ->ArgNames({"side", "progressive"})
+    ->Args({16384, 0})
+    ->Args({BoundSide, 0})
+    ->Args({BoundSide, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -231,6 +269,25 @@ void NotAJpeg(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(NotAJpeg)->Unit(benchmark::kMillisecond);
+
+// An 800 x 600 photograph at the start of a sparse file of MiB mebibytes (no disk space):
+// over the 1 GiB a file may have it is refused after two bytes; within it, read up to the
+// end-of-image marker only. Ahead: the worker prepares it first (see Show); the time
+// includes both.
+void LargeFile(benchmark::State& state) {
+    const uint64_t mebibytes = uint64_t(state.range(0));
+    const std::string path = WriteFile("pictavo-large.jpg", MakePhotoJpeg(800, 600, Photo, false));
+    std::filesystem::resize_file(path, mebibytes << 20);
+    Show(state, path, state.range(1) != 0);
+    std::filesystem::remove(path);
+}
+BENCHMARK(LargeFile)
+    ->ArgNames({"MiB", "ahead"})
+    ->Args({5120, 0})
+    ->Args({5120, 1})
+    ->Args({900, 0})
+    ->Args({900, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

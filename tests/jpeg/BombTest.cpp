@@ -84,7 +84,7 @@ TEST(Bombs, HeadersPromisingMoreThanTheDataCarriesAreRefused) {
          "JPEG image too large (30000 x 30000 pixels)"},
         // One row of 16 x 16 cells (1,536 blocks at 4:2:0) over the floor.
         {"just over the floor", baseline, 4096, 1376, jsFullSize, false,
-         "JPEG image too large (4096 x 1376 pixels)"},
+         "JPEG file incomplete (4096 x 1376 pixels)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -154,6 +154,23 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// A photograph cut short, too short to show as far as its data goes, is refused as what it
+// is: incomplete, not too large.
+TEST(Bombs, PhotographsCutAfterTheirScanHeaderAreIncomplete) {
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        std::vector<uint8_t> bytes = MakePhotoJpeg(6000, 4000, TPhotoKind::Photo, progressive);
+        // Just after the first scan's header.
+        size_t at = 2;
+        while (at + 4 <= bytes.size() && bytes[at + 1] != 0xDA)
+            at += 2 + ((size_t(bytes[at + 2]) << 8) | bytes[at + 3]);
+        ASSERT_LT(at + 4, bytes.size());
+        bytes.resize(at + 2 + ((size_t(bytes[at + 2]) << 8) | bytes[at + 3]));
+        TJPEGImage jpeg;
+        EXPECT_EQ(Decode(jpeg, bytes), "JPEG file incomplete (6000 x 4000 pixels)");
+    }
+}
+
 // The file with Count bytes of Fill put in before its end-of-image marker (the last two
 // bytes), or after it.
 std::vector<uint8_t> Padded(std::vector<uint8_t> bytes, size_t count, bool beforeTheEnd) {
@@ -180,7 +197,7 @@ TEST(Bombs, BitmapBoundEndOfImageAndArithmeticCoding) {
     } const cases[] = {
         // 132,096 blocks want 16,512 bytes of data; those after the end do not count.
         {"zeros after the end marker", Padded(WithFrameSize(huffman, 4096, 1376), 100000, false),
-         jsFullSize, "JPEG image too large (4096 x 1376 pixels)", 0, 0},
+         jsFullSize, "JPEG file incomplete (4096 x 1376 pixels)", 0, 0},
         {"the same zeros before it", Padded(WithFrameSize(huffman, 4096, 1376), 100000, true),
          jsFullSize, "", 4096, 1376},
         // Enough data for the blocks, but more than 1 GiB of bitmap: 18919 x 18919 x 3.
@@ -200,8 +217,8 @@ TEST(Bombs, BitmapBoundEndOfImageAndArithmeticCoding) {
          Padded(WithFrameSize(flat, 24000, 24000), 1100000, false), jsEighth,
          "JPEG image too large (3000 x 3000 pixels)", 0, 0},
         // Cut before its end marker, it is judged as any cut file.
-        {"arithmetic flat cut", flatCut, jsFullSize, "JPEG image too large (4096 x 2056 pixels)",
-         0, 0},
+        {"arithmetic flat cut", flatCut, jsFullSize, "JPEG file incomplete (4096 x 2056 pixels)", 0,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -259,7 +276,65 @@ TEST(Bombs, DataEndsAtTheEndOfImageMarker) {
         // From just after the start marker: every segment of the header is walked too.
         EXPECT_EQ(JPEGDataEnd(c.Bytes.data(), c.Bytes.size(), 2, complete), c.End);
         EXPECT_EQ(complete, c.Complete);
+        // The same walk over the file as it arrives, a few bytes at a time (a marker, a
+        // segment's length split between two pieces): it ends on the same marker, never
+        // before the bytes it needs.
+        for (const size_t piece : {size_t{1}, size_t{3}, size_t{1000}}) {
+            size_t at = 2;
+            size_t arrived = 0;
+            bool found = false;
+            while (!found && arrived < c.Bytes.size()) {
+                arrived = std::min(c.Bytes.size(), arrived + piece);
+                found = JPEGFindEnd(c.Bytes.data(), arrived, at);
+            }
+            EXPECT_EQ(found, c.Complete) << piece;
+            if (found) {
+                EXPECT_EQ(at, c.End) << piece;
+            }
+        }
     }
+}
+
+// libjpeg's whole-image buffers count with the bitmap in the decode's 1 GiB, whatever the
+// graphics memory limit: the coefficients of a file of several scans, and the samples of a
+// two-pass colour quantization.
+TEST(Bombs, WholeImageBuffersCountWithTheBitmap) {
+    // 64 x 64 of one colour, arithmetic-coded, progressive, 4:2:0, in 370 bytes.
+    const std::vector<uint8_t> flat = ReadFileBytes(FixturePath("arithmetic-progressive-flat.jpg"));
+    const std::vector<uint8_t> small = ReadFileBytes(FixturePath("baseline-420.jpg")); // 45 x 31
+    // In 8 bits a pixel: 48-byte rows; two passes keep 45 x 3 bytes for 32 rows.
+    constexpr uint64_t twoPass = 48 * 31 + 45 * 3 * 32;
+    struct {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+        uint64_t Limit;
+        TJPEGScale Scale;
+        TJPEGPixelFormat Format;
+        bool ProgressiveDisplay;
+        const char* Message;
+    } const cases[] = {
+        // 8,392,203 blocks: 1.07 GB of coefficients, beside a bitmap of 16 MB at an eighth.
+        {"progressive 18918 x 18918", WithFrameSize(flat, 18918, 18918), uint64_t{8} << 30,
+         jsEighth, jf24Bit, false, "JPEG image too large (2365 x 2365 pixels)"},
+        {"progressive display", WithFrameSize(flat, 18918, 18918), uint64_t{8} << 30, jsEighth,
+         jf24Bit, true, "JPEG image too large (2365 x 2365 pixels)"},
+        // 50 MB of coefficients.
+        {"progressive 4096 x 4096", WithFrameSize(flat, 4096, 4096), uint64_t{8} << 30, jsEighth,
+         jf24Bit, false, ""},
+        {"two passes in 8 bits", small, uint64_t{1} << 20, jsFullSize, jf8Bit, false, ""},
+        {"two passes past the limit", small, twoPass - 1, jsFullSize, jf8Bit, false,
+         "JPEG image too large (45 x 31 pixels)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetGraphicMemoryLimit(c.Limit);
+        TJPEGImage jpeg;
+        jpeg.SetScale(c.Scale);
+        jpeg.SetPixelFormat(c.Format);
+        jpeg.SetProgressiveDisplay(c.ProgressiveDisplay);
+        EXPECT_EQ(Decode(jpeg, c.Bytes), c.Message);
+    }
+    SetGraphicMemoryLimit(0);
 }
 
 // libjpeg's whole-image coefficient buffer of a progressive file counts with the bitmap.
@@ -322,6 +397,7 @@ TEST(NotAJpeg, RefusedAfterItsFirstBytes) {
     } const cases[] = {
         {"2 GiB of text", TwoGiB, {'H', 'e', 'l', 'l', 'o'}, nullptr, 2},
         {"2 GiB of zeros", TwoGiB, {}, nullptr, 2},
+        {"10 GiB of zeros", int64_t{10} << 30, {}, nullptr, 2},
         {"one byte", 1, {0xFF}, nullptr, 1},
         {"marker backwards", 4000, {0xD8, 0xFF}, nullptr, 2},
         {"a JPEG", int64_t(jpegBytes.size()), jpegBytes, "", int64_t(jpegBytes.size())},
@@ -368,18 +444,55 @@ TEST(NotAJpeg, HugeFileOnDisk) {
     std::remove(path.c_str());
 }
 
-// A file larger than the memory limit fails before a byte is read; the loader keeps what it
-// had.
-TEST(NotAJpeg, LargerThanTheMemoryLimit) {
+// A file that starts as a JPEG is read only as far as a picture can need: one larger than
+// the 1 GiB a file may have, or than the memory limit, is refused after its first bytes, and
+// one within them is read up to its end-of-image marker.
+TEST(LargeJpegFile, ReadOnlyAsFarAsAPictureNeeds) {
+    constexpr int64_t OneGiB = int64_t{1} << 30;
     const std::vector<uint8_t> jpegBytes = ReadFileBytes(FixturePath("baseline-420.jpg"));
-    TJPEGImage jpeg;
-    jpeg.LoadFromFile(FixturePath("progressive.jpg"));
-    SetGraphicMemoryLimit(1000);
-    TCountingStream stream(1001, jpegBytes, 0);
-    EXPECT_THROW(jpeg.LoadFromStream(stream), EOutOfMemory);
-    SetGraphicMemoryLimit(0);
-    EXPECT_EQ(stream.BytesRead(), 0);
-    EXPECT_EQ(jpeg.Width(), 53);
+    struct {
+        const char* Name;
+        int64_t Size;
+        uint64_t Limit; // 0: the machine's
+        const char* Message;
+        int64_t MostRead; // bytes read at most
+    } const cases[] = {
+        {"5 GiB", int64_t{5} << 30, 0, "JPEG file too large (5368709120 bytes)", 2},
+        {"one byte over 1 GiB", OneGiB + 1, 0, "JPEG file too large (1073741825 bytes)", 2},
+        {"over the memory limit", 1001, 1000, "JPEG file too large (1001 bytes)", 2},
+        // Zeros after the end marker: not read past the piece that holds the marker.
+        {"1 GiB", OneGiB, 0, "", int64_t{4} << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TJPEGImage loaded, shown;
+        loaded.LoadFromFile(FixturePath("progressive.jpg"));
+        shown.Assign(loaded);
+        SetGraphicMemoryLimit(c.Limit);
+        TCountingStream stream(c.Size, jpegBytes, 0);
+        std::string message;
+        try {
+            loaded.LoadFromStream(stream);
+            loaded.DIBNeeded();
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        SetGraphicMemoryLimit(0);
+        EXPECT_EQ(message, c.Message);
+        EXPECT_LE(stream.BytesRead(), c.MostRead);
+        EXPECT_EQ(shown.DataUseCount(), 1) << "the previous bytes were let go";
+        ASSERT_NE(loaded.Data(), nullptr);
+        if (*c.Message) {
+            EXPECT_EQ(loaded.Data()->Size, 2u);
+            EXPECT_EQ(loaded.Width(), 0);
+        } else {
+            // What is held is the file up to its end marker, decoded as the file alone.
+            EXPECT_EQ(loaded.Data()->Size, jpegBytes.size());
+            ASSERT_NE(loaded.DecodedBitmap(), nullptr);
+            EXPECT_TRUE(BitmapBody(*loaded.DecodedBitmap()) ==
+                        DjpegBmp("", FixturePath("baseline-420.jpg")).Body);
+        }
+    }
 }
 
 } // namespace

@@ -169,6 +169,25 @@ TEST_F(Prefetch, NothingPreparedPastTheMemoryOfTwoPictures) {
     }
 }
 
+// Nor one whose bytes and decode together would pass the bound of one decode, whatever is
+// shown: the step decodes it itself, within the bound.
+TEST_F(Prefetch, NothingPreparedPastOnePicturesWorth) {
+    const std::string path = FixturePath("baseline-420.jpg"); // 45 x 31
+    const uint64_t picture =
+        ReadFileBytes(path).size() + TBitmap::RowBytesFor(TPixelFormat::pf24bit, 45) * 31;
+    for (const uint64_t limit : {picture - 1, picture}) {
+        const bool fits = picture <= limit;
+        SCOPED_TRACE(fits ? "fits" : "one byte over");
+        SetGraphicMemoryLimit(limit);
+        const uint64_t over = JPEGPrefetcher().OverBudget();
+        const uint64_t adopted = JPEGPrefetcher().Adopted();
+        Prepare(path, 0);
+        EXPECT_EQ(JPEGPrefetcher().OverBudget(), over + (fits ? 0 : 1));
+        EXPECT_EQ(LoadAndDecode(path).Message, "");
+        EXPECT_EQ(JPEGPrefetcher().Adopted(), adopted + (fits ? 1 : 0));
+    }
+}
+
 TEST_F(Prefetch, ARaisedCancelEndsTheDecodeBeforeItsNextRow) {
     const std::vector<uint8_t> bytes = ReadFileBytes(FixturePath("progressive.jpg"));
     for (const bool progressiveDisplay : {false, true}) {
@@ -252,19 +271,37 @@ TEST_F(Prefetch, DropAndStop) {
 
 } // namespace
 
-// A large file named like a picture that is not a JPEG is not pulled into memory by the
-// worker: it stops at the first bytes, as the load does.
-TEST_F(Prefetch, ANonPictureIsNotReadPastItsFirstBytes) {
-    const std::string path = (dir / "x.jpg").string();
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << "not a picture";
+// A large file named like a picture is not pulled into memory by the worker, as the load
+// does not pull it: one that is not a JPEG stops at its first bytes, one larger than a file
+// may be at its size, and one within it at its end-of-image marker.
+TEST_F(Prefetch, ALargeFileIsReadOnlyAsFarAsAPictureNeeds) {
+    const std::vector<uint8_t> picture = ReadFileBytes(FixturePath("baseline-420.jpg"));
+    const std::string text = "not a picture";
+    struct {
+        const char* Name;
+        std::vector<uint8_t> Start;
+        uint64_t Size; // sparse: gigabytes on disk cost nothing
+    } const cases[] = {
+        {"not a picture", std::vector<uint8_t>(text.begin(), text.end()), uint64_t{1} << 30},
+        {"a picture in 5 GiB", picture, uint64_t{5} << 30},
+        {"a picture in 900 MiB", picture, uint64_t{900} << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = (dir / "x.jpg").string();
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(c.Start.data()), std::streamsize(c.Start.size()));
+        }
+        fs::resize_file(path, c.Size);
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        Prepare(path);
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024) << "peak grew (KiB)";
+        JPEGPrefetcher().Drop();
+        WaitForWorker();
+        fs::remove(path);
     }
-    fs::resize_file(path, uint64_t{1} << 30); // sparse: 1 GiB on disk costs nothing
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    Prepare(path);
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024) << "peak grew (KiB)";
 }
