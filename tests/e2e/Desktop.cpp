@@ -222,6 +222,21 @@ void TDesktopTest::CloseBox(const TOpenBox& box) {
     EXPECT_FALSE(WaitLine("box-closed", mark).empty()) << "the box did not close: " << box.Text;
 }
 
+void TDesktopTest::OpenViewerMaximized(Window& Viewer) {
+    const size_t mark = Mark();
+    Launch(Folder("pics", {"a.jpg", "b.jpg"}));
+    ClickControl("FormApri", "BtnApri");
+    ASSERT_TRUE(WaitInfo("File n. 1", mark));
+    Viewer = FormWindow("FormImages");
+    // The program asks for the state itself before the window is mapped: the manager has
+    // maximized the window once it is framed and as wide as the screen (mutter, asked to
+    // restore earlier, maximizes the window afterwards all the same).
+    ASSERT_TRUE(WaitUntil([&] {
+        return X->HasState(Viewer, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               X->FrameExtents(Viewer).Top > 0 && X->FrameBox(Viewer).Width >= X->ScreenWidth();
+    }));
+}
+
 bool TDesktopTest::WaitInfo(const std::string& caption, size_t from, double seconds) const {
     return !WaitLine("caption LInfo " + caption, from, seconds).empty();
 }

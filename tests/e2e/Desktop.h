@@ -60,6 +60,9 @@ protected:
     void CloseBox(const TOpenBox& Box);
     // Waits for the viewer's info line to show a caption, after a mark.
     bool WaitInfo(const std::string& Caption, size_t From, double Seconds = 30) const;
+    // Starts the program on a folder of two pictures, presses "Apri" and waits until the
+    // manager has maximized the framed viewer as wide as the screen; Viewer is its window.
+    void OpenViewerMaximized(Window& Viewer);
     // Links handed to the stand-in opener, in order.
     std::vector<std::string> OpenedLinks() const;
 

@@ -65,18 +65,8 @@ std::string Bounds(std::pair<int, int> size) {
 // The frame changes with the state (openbox draws no side borders on a maximized window), and
 // the restore must land on the design's outer bounds with the new frame, not the old one.
 TEST_P(GeometryTest, RestoredViewerHasItsDesignBoundsAndFitsByTheOuterSizeInForce) {
-    size_t mark = Mark();
-    Launch(Folder("pics", {"a.jpg", "b.jpg"}));
-    ClickControl("FormApri", "BtnApri");
-    ASSERT_TRUE(WaitInfo("File n. 1", mark));
-    const Window viewer = FormWindow("FormImages");
-    // The program asks for the state itself before the window is mapped: the manager has
-    // maximized the window once it is framed and as wide as the screen (mutter, asked to
-    // restore earlier, maximizes the window afterwards all the same).
-    ASSERT_TRUE(WaitUntil([&] {
-        return X->HasState(viewer, "_NET_WM_STATE_MAXIMIZED_VERT") &&
-               X->FrameExtents(viewer).Top > 0 && X->FrameBox(viewer).Width >= X->ScreenWidth();
-    }));
+    Window viewer = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenViewerMaximized(viewer));
 
     X->SetMaximized(viewer, false);
     TBox frame;
@@ -91,7 +81,7 @@ TEST_P(GeometryTest, RestoredViewerHasItsDesignBoundsAndFitsByTheOuterSizeInForc
     EXPECT_GE(frame.Top, 0);
 
     // The step right after the change reads the outer size now in force.
-    mark = Mark();
+    size_t mark = Mark();
     ClickControl("FormImages", "TBtnAvanti");
     ASSERT_TRUE(WaitInfo("File n. 2", mark));
     EXPECT_TRUE(HasLine(Bounds(FittedSize(546, 295)), mark)) << "fit for outer 546 x 295";
@@ -238,15 +228,8 @@ TEST_P(ShownAgainTest, DialogAndAboutBoxComeBackWhereTheyWereLeft) {
 
 // The viewer restored, closed by its close box and opened again from the chooser.
 TEST_P(ShownAgainTest, ViewerClosedInItsNormalStateComesBackWhereItWasLeft) {
-    size_t mark = Mark();
-    Launch(Folder("pics", {"a.jpg", "b.jpg"}));
-    ClickControl("FormApri", "BtnApri");
-    ASSERT_TRUE(WaitInfo("File n. 1", mark));
-    const Window viewer = FormWindow("FormImages");
-    ASSERT_TRUE(WaitUntil([&] {
-        return X->HasState(viewer, "_NET_WM_STATE_MAXIMIZED_VERT") &&
-               X->FrameExtents(viewer).Top > 0 && X->FrameBox(viewer).Width >= X->ScreenWidth();
-    }));
+    Window viewer = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenViewerMaximized(viewer));
     X->SetMaximized(viewer, false);
     TBox first;
     ASSERT_TRUE(WaitUntil([&] {
@@ -260,7 +243,7 @@ TEST_P(ShownAgainTest, ViewerClosedInItsNormalStateComesBackWhereItWasLeft) {
         X->RequestClose(viewer);
         ASSERT_TRUE(WaitUntil([&] { return !X->Viewable(viewer); })) << "closing " << n + 1;
         ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == chooser; }));
-        mark = Mark();
+        const size_t mark = Mark();
         ClickControl("FormApri", "BtnApri");
         ASSERT_TRUE(WaitInfo("File n. 1", mark)) << "opening " << n + 2;
         const TBox f = SettledFrame(viewer);

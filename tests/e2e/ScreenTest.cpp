@@ -14,18 +14,14 @@ protected:
 };
 
 TEST_P(ScreenTest, TheWholeViewerIsOnScreenWhenShownStepsAndMaximizedAgain) {
-    size_t mark = Mark();
-    Launch(Folder("pics", {"a.jpg", "b.jpg"}));
-    ClickControl("FormApri", "BtnApri");
-    ASSERT_TRUE(WaitInfo("File n. 1", mark));
-    const Window viewer = FormWindow("FormImages");
+    Window viewer = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenViewerMaximized(viewer));
     ASSERT_TRUE(WaitUntil([&] {
-        return X->HasState(viewer, "_NET_WM_STATE_MAXIMIZED_VERT") && X->Viewable(viewer) &&
-               X->ClientBox(viewer).Width >= X->ScreenWidth() - 20;
+        return X->Viewable(viewer) && X->ClientBox(viewer).Width >= X->ScreenWidth() - 20;
     }));
     EXPECT_EQ(WaitViewerOnScreen(), "") << "after Apri";
 
-    mark = Mark();
+    const size_t mark = Mark();
     ClickControl("FormImages", "TBtnAvanti");
     ASSERT_TRUE(WaitInfo("File n. 2", mark));
     EXPECT_EQ(WaitViewerOnScreen(), "") << "after a step";
