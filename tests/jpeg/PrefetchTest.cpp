@@ -20,6 +20,20 @@
 
 namespace {
 
+// Under AddressSanitizer a block's shadow (an eighth of its size) is resident as soon as the
+// block is allocated, read or not: the resident peak says nothing there of the bytes read.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ShadowCountsAsResident = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ShadowCountsAsResident = true;
+#else
+constexpr bool ShadowCountsAsResident = false;
+#endif
+#else
+constexpr bool ShadowCountsAsResident = false;
+#endif
+
 namespace fs = std::filesystem;
 
 // Waits until the worker has nothing left to do (bounded, so a hang fails the test).
@@ -299,7 +313,9 @@ TEST_F(Prefetch, ALargeFileIsReadOnlyAsFarAsAPictureNeeds) {
         Prepare(path);
         rusage after{};
         getrusage(RUSAGE_SELF, &after);
-        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024) << "peak grew (KiB)";
+        if (!ShadowCountsAsResident) {
+            EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 100 * 1024) << "peak grew (KiB)";
+        }
         JPEGPrefetcher().Drop();
         WaitForWorker();
         fs::remove(path);
