@@ -4,16 +4,134 @@
 #include "jpegview/JPEGGlue.h"
 #include "jpegview/JPEGPrefetch.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/PaintWait.h"
 #include "platform/graphics/Streams.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+// A decode for a draw, shared by the drawing thread and the thread that decodes.
+struct TJPEGDrawDecode {
+    std::shared_ptr<const TJPEGData> Data;
+    TJPEGDecodeOptions Options;
+    std::unique_ptr<TBitmap> Bitmap;
+    TJPEGOutcome Outcome;
+    std::atomic<bool> Cancel{false};
+    std::mutex Lock;
+    std::condition_variable Finished;
+    bool Done = false;      // under Lock
+    bool Abandoned = false; // no draw will take it: written under Lock, by the drawing thread
+    // The decode took the worker's picture (or looked for it): the worker waits for a Release
+    // that this decode owes, from whichever side ends it.
+    bool OwesRelease = false;
+    std::function<void()> Hook; // tests: runs before the decode here
+
+    // Takes the worker's picture when it is this one, else decodes; on the decoding thread.
+    void Run() noexcept {
+        try {
+            RunOrThrow();
+        } catch (...) {
+            Outcome = TJPEGOutcome{};
+            Outcome.Fault = TJPEGFault::OutOfMemory;
+        }
+    }
+
+  private:
+    void RunOrThrow() {
+        Bitmap = std::make_unique<TBitmap>();
+        if (Cancel.load()) {
+            Outcome.Fault = TJPEGFault::Cancelled;
+            return;
+        }
+        const uint8_t* bytes = Data ? Data->Bytes.get() : nullptr;
+        const size_t size = Data ? Data->Size : 0;
+        const size_t fileSize = Data ? Data->FileSize : 0;
+        OwesRelease = true;
+        if (std::unique_ptr<TBitmap> prepared =
+                JPEGPrefetcher().Take(bytes, size, fileSize, Options, Outcome)) {
+            Bitmap = std::move(prepared);
+            return;
+        }
+        if (Hook)
+            Hook();
+        Outcome = DecodeJPEG(bytes, size, Options, *Bitmap, &Cancel);
+    }
+};
 
 namespace {
 
 uint64_t Decodes = 0;
+int Patience = 150; // ms
+std::function<void()>& DecodeHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+// The threads of the decodes that a draw started: each ends by itself; finished ones are
+// joined as the next one starts, the rest when the viewer goes.
+struct TDecodeThread {
+    std::shared_ptr<TJPEGDrawDecode> Decode;
+    std::thread Thread;
+};
+
+std::mutex ThreadsLock;
+std::vector<TDecodeThread>& DecodeThreads() {
+    static std::vector<TDecodeThread> threads;
+    return threads;
+}
+
+bool Finished(TJPEGDrawDecode& d) {
+    std::lock_guard lock(d.Lock);
+    return d.Done;
+}
+
+void JoinFinishedLocked(std::vector<TDecodeThread>& threads) {
+    for (auto it = threads.begin(); it != threads.end();)
+        if (Finished(*it->Decode)) {
+            it->Thread.join();
+            it = threads.erase(it);
+        } else {
+            ++it;
+        }
+}
+
+// The decoding thread: decodes, gives the worker the Release owed when no draw takes the
+// result, and hands Finished to the drawing thread.
+void DecodeBehind(const std::shared_ptr<TJPEGDrawDecode>& d, std::function<void()> Finished) {
+    d->Run();
+    bool release = false;
+    {
+        std::lock_guard lock(d->Lock);
+        d->Done = true;
+        release = d->Abandoned && d->OwesRelease;
+    }
+    d->Finished.notify_all();
+    if (release)
+        JPEGPrefetcher().Release();
+    QueueToPaintThread(std::move(Finished));
+}
+
+// Ends a decode that no draw will take: it stops before its next row, and the Release it owes
+// the worker is given by whichever side comes last.
+void Abandon(const std::shared_ptr<TJPEGDrawDecode>& d) {
+    bool release = false;
+    {
+        std::lock_guard lock(d->Lock);
+        d->Abandoned = true;
+        d->Cancel.store(true);
+        release = d->Done && d->OwesRelease;
+    }
+    if (release)
+        JPEGPrefetcher().Release();
+}
 
 // A file is read in pieces of this size (bytes), the end-of-image marker looked for in each.
 constexpr size_t ReadChunk = size_t{1} << 20;
@@ -95,7 +213,43 @@ TJPEGImage::TJPEGImage() {
     FSmoothing = d.Smoothing;
 }
 
-TJPEGImage::~TJPEGImage() = default;
+TJPEGImage::~TJPEGImage() {
+    FreeBitmap();
+}
+
+void TJPEGImage::SetDrawPatience(int Ms) {
+    Patience = Ms;
+}
+
+int TJPEGImage::DrawPatience() {
+    return Patience;
+}
+
+void TJPEGImage::SetDrawDecodeHook(std::function<void()> Hook) {
+    DecodeHook() = std::move(Hook);
+}
+
+void TJPEGImage::FreeBitmap() {
+    FBitmap.reset();
+    FLateFault = TJPEGOutcome{};
+    if (FDecode) {
+        Abandon(FDecode);
+        FDecode.reset();
+    }
+    FHold.reset();
+}
+
+void StopJPEGDrawDecodes() {
+    std::vector<TDecodeThread> threads;
+    {
+        std::lock_guard lock(ThreadsLock);
+        threads.swap(DecodeThreads());
+    }
+    for (auto& t : threads)
+        t.Decode->Cancel.store(true);
+    for (auto& t : threads)
+        t.Thread.join();
+}
 
 int TJPEGImage::Width() const {
     if (FBitmap)
@@ -256,40 +410,106 @@ TJPEGDecodeOptions TJPEGImage::DecodeOptions() const {
 
 void TJPEGImage::DIBNeeded() {
     if (!FBitmap)
-        Decode();
+        Decode(false);
+    RaiseLateFault();
     JPEGPrefetcher().Release();
 }
 
-void TJPEGImage::Decode() {
-    // The bitmap stays whatever happens, so a failed decode is neither repeated nor reported
-    // again; what it holds is drawn.
-    FBitmap = std::make_unique<TBitmap>();
-    ++Decodes;
-    const TJPEGDecodeOptions options = DecodeOptions();
-    const uint8_t* bytes = FData ? FData->Bytes.get() : nullptr;
-    const size_t size = FData ? FData->Size : 0;
-    const size_t fileSize = FData ? FData->FileSize : 0;
-    // A picture decoded ahead from the same bytes with the same options is taken as it is,
-    // its fault included; otherwise the decode happens here.
-    TJPEGOutcome out;
-    if (std::unique_ptr<TBitmap> prepared =
-            JPEGPrefetcher().Take(bytes, size, fileSize, options, out))
-        FBitmap = std::move(prepared);
-    else
-        out = DecodeJPEG(bytes, size, options, *FBitmap);
-    if (out.PaletteSet)
-        FPaletteModified = true;
+bool TJPEGImage::Decode(bool MayWait) {
+    if (!FDecode) {
+        ++Decodes;
+        auto d = std::make_shared<TJPEGDrawDecode>();
+        d->Data = FData;
+        d->Options = DecodeOptions();
+        FDecode = d;
+        // A picture decoded ahead from the same bytes with the same options is taken as it
+        // is, its fault included; otherwise the decode happens on the decoding thread.
+        if (Patience < 0 || !PaintThreadRunning()) {
+            d->Run();
+            d->Done = true;
+        } else {
+            std::lock_guard lock(ThreadsLock);
+            JoinFinishedLocked(DecodeThreads());
+            d->Hook = DecodeHook();
+            // Back on the drawing thread the graphic takes the result only while the decode
+            // is still its own, which the drawing thread alone can tell.
+            auto finished = [d, this] {
+                if (!d->Abandoned)
+                    DecodeFinished(d.get());
+            };
+            DecodeThreads().push_back(TDecodeThread{d, std::thread(DecodeBehind, d, finished)});
+        }
+    }
+    TJPEGDrawDecode& d = *FDecode;
+    {
+        std::unique_lock lock(d.Lock);
+        // A draw waits a moment, once: a repaint while the decode goes on behind does not.
+        if (!MayWait || Patience < 0)
+            d.Finished.wait(lock, [&] { return d.Done; });
+        else if (!FHold)
+            d.Finished.wait_for(lock, std::chrono::milliseconds(Patience), [&] { return d.Done; });
+        if (!d.Done) {
+            lock.unlock();
+            if (!FHold)
+                FHold = std::make_unique<TInputHold>();
+            return false;
+        }
+    }
+    const TJPEGOutcome out = TakeDecode();
     if (out.Sized && FPaletteModified)
         Changed(this);
     if (out.Fault != TJPEGFault::None) {
         JPEGPrefetcher().Release();
         RaiseFault(out);
     }
+    return true;
+}
+
+TJPEGOutcome TJPEGImage::TakeDecode() {
+    TJPEGDrawDecode& d = *FDecode;
+    // The bitmap stays whatever happens, so a failed decode is neither repeated nor reported
+    // again; what it holds is drawn.
+    FBitmap = d.Bitmap ? std::move(d.Bitmap) : std::make_unique<TBitmap>();
+    const TJPEGOutcome out = d.Outcome;
+    {
+        std::lock_guard lock(d.Lock);
+        d.Abandoned = true; // taken: nothing more is owed to it
+    }
+    FDecode.reset();
+    FHold.reset();
+    if (out.PaletteSet)
+        FPaletteModified = true;
+    return out;
+}
+
+void TJPEGImage::DecodeFinished(const TJPEGDrawDecode* Decode) {
+    if (FDecode.get() != Decode)
+        return;
+    // Taken now, whether or not a paint comes (the window may have been closed meanwhile):
+    // the worker is free again, and a fault waits for the next draw. The input held meanwhile
+    // runs before the repaint that shows the picture, as it would after a paint that had
+    // waited.
+    const TJPEGOutcome out = TakeDecode();
+    FLateFault = out;
+    JPEGPrefetcher().Release();
+    Changed(this);
+}
+
+void TJPEGImage::RaiseLateFault() {
+    if (FLateFault.Fault == TJPEGFault::None)
+        return;
+    const TJPEGOutcome out = FLateFault;
+    FLateFault = TJPEGOutcome{};
+    RaiseFault(out);
 }
 
 void TJPEGImage::Draw(TCanvas& Canvas, const TRect& Rect) {
-    if (!FBitmap)
-        Decode();
+    if (!FBitmap && !Decode(true)) {
+        // Decoding behind: what the control last showed stays.
+        Canvas.DrawKept();
+        return;
+    }
+    RaiseLateFault();
     Canvas.StretchBlt(Rect, *FBitmap);
     // The picture is drawn: the worker may start on the next one.
     JPEGPrefetcher().Release();

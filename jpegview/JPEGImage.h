@@ -2,6 +2,12 @@
 #pragma once
 // The JPEG graphic: the compressed bytes of one file, shared between graphics, decoded with
 // libjpeg at the first draw into a bitmap that later draws reuse.
+//
+// The decode at a draw runs on a thread of its own, and the draw waits for it a moment. A
+// decode that takes longer (a very large picture) goes on behind: the draw shows what the
+// control showed last, the user's input waits in order (see PaintWait.h) while the windows
+// stay alive, and once the decode is done the control is asked to repaint, the input runs,
+// and the next draw shows the picture (or raises its fault), as a draw that had waited would.
 
 #include "jpegview/JPEGGlue.h"
 #include "platform/graphics/Bitmap.h"
@@ -10,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 enum TJPEGPixelFormat : uint8_t { jf24Bit, jf8Bit };
@@ -42,6 +49,9 @@ struct TJPEGData {
 };
 
 class TStream;
+class TInputHold;
+// A decode for a draw, shared with the thread that runs it.
+struct TJPEGDrawDecode;
 // Reads the rest of a JPEG file from Stream into Data, whose block has room for FileSize
 // bytes and holds the first Size already (at least the start-of-image marker): in pieces, up
 // to the end-of-image marker, the bytes after it left unread (they cannot change a decode),
@@ -98,10 +108,26 @@ class TJPEGImage : public TGraphic {
     long DataUseCount() const { return FData.use_count(); }
     // Decodes run by all graphics of the process so far.
     static uint64_t DecodeCount();
+    // Whether a decode for a draw is going on behind (the draw stopped waiting for it).
+    bool DecodePending() const { return FDecode != nullptr; }
+
+    // How long a draw waits for its decode before it lets it go on behind (ms); negative:
+    // as long as the decode takes, on the drawing thread itself (tests that need no threads).
+    static void SetDrawPatience(int Ms);
+    static int DrawPatience();
+    // Test hook: runs on the decoding thread before each decode a draw starts there.
+    static void SetDrawDecodeHook(std::function<void()> Hook);
 
   private:
-    void FreeBitmap() { FBitmap.reset(); }
-    void Decode();
+    void FreeBitmap();
+    // Starts the decode unless one is under way; true once the bitmap is there (its fault
+    // raised), false while the decode goes on behind after MayWait.
+    bool Decode(bool MayWait);
+    // The finished decode's bitmap becomes the graphic's; its outcome is returned.
+    TJPEGOutcome TakeDecode();
+    void DecodeFinished(const TJPEGDrawDecode* Decode);
+    // A fault of a decode finished behind, raised at the draw after it.
+    void RaiseLateFault();
     void OptionChanged(bool PaletteToo);
 
     std::shared_ptr<const TJPEGData> FData;
@@ -116,4 +142,10 @@ class TJPEGImage : public TGraphic {
     TJPEGScale FScale = jsFullSize;
     bool FSmoothing = true;
     std::unique_ptr<TBitmap> FBitmap;
+    std::shared_ptr<TJPEGDrawDecode> FDecode;
+    std::unique_ptr<TInputHold> FHold; // while the decode goes on behind
+    TJPEGOutcome FLateFault;           // its Fault None for none
 };
+
+// Stops the decodes that went on behind and waits for their threads (the viewer's end).
+void StopJPEGDrawDecodes();

@@ -167,6 +167,7 @@ void TFormImages::FormCreate(TObject*) {
 void TFormImages::FormDestroy(TObject*) {
     // The worker decoding ahead ends before the program does.
     ChooserIdle = nullptr;
+    StopJPEGDrawDecodes();
     JPEGPrefetcher().Stop();
     delete ImageNames;
     ImageNames = nullptr;

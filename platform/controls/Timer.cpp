@@ -3,6 +3,7 @@
 
 #include "platform/forms/Clock.h"
 #include "platform/forms/Forms.h"
+#include "platform/graphics/PaintWait.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,8 @@ private:
 // tick is posted at low priority so that pending repaints come first.
 class TRealClock : public TTimerClock {
 public:
+    // A tick waits, like the user's input, while a paint waits for a long decode.
+    TRealClock() { HoldEventType(kTickEvent); }
     void Start(TTimer* timer, uint32_t interval) override {
         auto& t = Receivers[timer];
         if (!t) {

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "platform/forms/Application.h"
 
+#include "platform/controls/StdCtrls.h"
 #include "platform/forms/Cursors.h"
 #include "platform/forms/ErrorBoundary.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Trace.h"
+#include "platform/graphics/PaintWait.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
@@ -100,6 +102,23 @@ private:
     Qt::MouseButton FReplayedButton = Qt::NoButton;
     quint64 FTracedPress = 0;
 };
+
+// While the user's input is held (a picture decoding behind a paint), a press or release on
+// the main form's Close goes through all the same: the program can always be ended.
+bool EndsProgram(QObject* window, QEvent* event) {
+    const auto t = event->type();
+    if ((t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease) || !Application)
+        return false;
+    TForm* main = Application->MainForm();
+    if (!main || !main->WidgetMade() || main->Widget()->windowHandle() != window)
+        return false;
+    QWidget* top = main->Widget();
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    for (QWidget* w = top->childAt(at); w && w != top; w = w->parentWidget())
+        if (const auto* button = dynamic_cast<TBitBtn*>(TControl::OfWidget(w)))
+            return button->Kind() == TBitBtnKind::bkClose;
+    return false;
+}
 
 // Where the pointer is, for a window-system activation of a form: on its client area, on the
 // frame the window manager drew around it (a title-bar click reaches the manager only), or
@@ -278,6 +297,7 @@ bool TApplication::Initialize() {
     if (!FActivationFilter) {
         FActivationFilter = new TActivationFilter(qApp);
         qApp->installEventFilter(FActivationFilter);
+        SetInputHoldPass(EndsProgram);
     }
     LoadResourceCursors();
     return true;

@@ -179,6 +179,27 @@ int ToDevice(int Position, double Scale, double Offset) {
     return static_cast<int>(std::clamp(std::floor(Position * Scale + Offset + 0.5), -limit, limit));
 }
 
+// Copies pixels 1:1 onto the device, their top-left corner at Vis's in device pixels.
+void CopyToDevice(QPainter& Painter, const TRect& Vis, const QImage& Pixels) {
+    const QTransform device = Painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || (device.m11() == 1.0 && device.m22() == 1.0)) {
+        const bool mapped = device.type() <= QTransform::TxScale;
+        const double sx = mapped ? device.m11() : 1.0;
+        const double sy = mapped ? device.m22() : 1.0;
+        const double dx = mapped ? device.dx() : 0.0;
+        const double dy = mapped ? device.dy() : 0.0;
+        Painter.drawImage(QPointF((Vis.Left - dx) / sx, (Vis.Top - dy) / sy), Pixels);
+        return;
+    }
+    // For the length of the copy the painter maps the control's pixels straight onto the
+    // device's, moved to the copy's corner.
+    Painter.save();
+    Painter.setWorldTransform(QTransform::fromTranslate(Vis.Left, Vis.Top) * device.inverted() *
+                              Painter.worldTransform());
+    Painter.drawImage(QPointF(0, 0), Pixels);
+    Painter.restore();
+}
+
 } // namespace
 
 void TCanvas::StretchBlt(const TRect& Dest, const TBitmap& Bitmap) {
@@ -222,17 +243,12 @@ void TCanvas::StretchBlt(const TRect& Dest, const TBitmap& Bitmap) {
         c = TStretchCache::TData{Bitmap.Stamp(), devDest, vis, halftone, std::move(pixels)};
         ++FCache->FBuilds;
     }
-    if (!FPainter)
-        return;
-    if (!mapped || (sx == 1.0 && sy == 1.0)) {
-        FPainter->drawImage(QPointF((vis.Left - dx) / sx, (vis.Top - dy) / sy), c.Pixels);
-        return;
-    }
-    // Copied 1:1 onto the device: for the length of the copy the painter maps the control's
-    // pixels straight onto the device's, moved to the copy's corner.
-    FPainter->save();
-    FPainter->setWorldTransform(QTransform::fromTranslate(vis.Left, vis.Top) * device.inverted() *
-                                FPainter->worldTransform());
-    FPainter->drawImage(QPointF(0, 0), c.Pixels);
-    FPainter->restore();
+    if (FPainter)
+        CopyToDevice(*FPainter, vis, c.Pixels);
+}
+
+void TCanvas::DrawKept() {
+    const TStretchCache::TData& c = *FCache->FData;
+    if (FPainter && !c.Pixels.isNull())
+        CopyToDevice(*FPainter, c.Visible, c.Pixels);
 }

@@ -51,6 +51,9 @@ class TCanvas : public TObject {
     // neighbour, pixels unchanged). On a screen of 8 or fewer bits per pixel a bitmap of
     // more bits is averaged instead (halftone). Parts outside the canvas are clipped.
     void StretchBlt(const TRect& Rect, const TBitmap& Bitmap);
+    // Draws the pixels last stretched onto this control where they went, if it keeps any:
+    // what the control showed last.
+    void DrawKept();
 
   private:
     QPainter* FPainter = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "support/Harness.h"
 
+#include "jpegview/JPEGImage.h"
 #include "platform/controls/Timer.h"
 
 #include <QApplication>
@@ -47,6 +48,9 @@ THarness::THarness() {
     FApp = new TApplication();
     FApp->Initialize();
     UseManualClock(&FClock);
+    // A picture decodes at its paint, on the painting thread, however long it takes: the
+    // cases that look at a decode going on behind ask for it themselves.
+    TJPEGImage::SetDrawPatience(-1);
     FApp->MessageBoxHook = [this](const TMessageBoxInfo& info) {
         Boxes.push_back(info);
         if (OnBox)
@@ -61,6 +65,8 @@ THarness::THarness() {
 }
 
 THarness::~THarness() {
+    StopJPEGDrawDecodes();
+    TJPEGImage::SetDrawPatience(-1);
     delete FApp;
     UseManualClock(nullptr);
     QCoreApplication::processEvents();

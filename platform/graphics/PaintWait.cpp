@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: MIT
+#include "platform/graphics/PaintWait.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include <deque>
+#include <memory>
+#include <set>
+#include <utility>
+
+namespace {
+
+// A queue longer than this drops further pointer moves (a long wait with a restless mouse);
+// presses, releases, keys and ticks are always kept.
+constexpr size_t MaxHeldMoves = 4096;
+
+bool IsUserInput(QEvent::Type t) {
+    switch (t) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::set<int>& HeldTypes() {
+    static std::set<int> types;
+    return types;
+}
+
+std::function<bool(QObject*, QEvent*)>& Pass() {
+    static std::function<bool(QObject*, QEvent*)> pass;
+    return pass;
+}
+
+struct THeld {
+    QPointer<QObject> Target;
+    std::unique_ptr<QEvent> Event;
+};
+
+class THolder : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event == FReplaying || !Holding())
+            return false;
+        const QEvent::Type t = event->type();
+        const bool tick = HeldTypes().count(int(t)) != 0;
+        if (!tick && !IsUserInput(t))
+            return false;
+        // Input is held where it enters a window (or, for a shortcut, where it goes), so that
+        // it later takes the whole way a fresh event takes; a tick where it is posted.
+        if (!tick && t != QEvent::Shortcut && !watched->isWindowType())
+            return false;
+        if (!tick && Pass() && watched->isWindowType() && Pass()(watched, event))
+            return false;
+        if (t == QEvent::MouseMove && !FQueue.empty()) {
+            THeld& last = FQueue.back();
+            if (last.Target == watched && last.Event->type() == QEvent::MouseMove &&
+                static_cast<QMouseEvent*>(last.Event.get())->buttons() ==
+                    static_cast<QMouseEvent*>(event)->buttons()) {
+                last.Event.reset(event->clone());
+                return true;
+            }
+            if (FQueue.size() >= MaxHeldMoves)
+                return true;
+        }
+        FQueue.push_back(THeld{QPointer<QObject>(watched),
+                               std::unique_ptr<QEvent>(tick ? new QEvent(t) : event->clone())});
+        return true;
+    }
+
+    bool Holding() const { return FHolds > 0 || !FQueue.empty(); }
+
+    void Take() {
+        if (FHolds++ == 0 && FQueue.empty())
+            qApp->installEventFilter(this);
+    }
+
+    void Release() {
+        if (--FHolds == 0)
+            ScheduleReplay();
+    }
+
+    // The next held event runs as a call of its own, so that a loop a replayed event opens
+    // (a message box, say) goes on taking the rest in order.
+    void ScheduleReplay() {
+        if (FScheduled || FHolds > 0)
+            return;
+        if (FQueue.empty()) {
+            qApp->removeEventFilter(this);
+            return;
+        }
+        FScheduled = true;
+        QMetaObject::invokeMethod(
+            this, [this] { ReplayOne(); }, Qt::QueuedConnection);
+    }
+
+    void ReplayOne() {
+        FScheduled = false;
+        if (FHolds > 0)
+            return;
+        if (FQueue.empty()) {
+            qApp->removeEventFilter(this);
+            return;
+        }
+        THeld held = std::move(FQueue.front());
+        FQueue.pop_front();
+        ScheduleReplay();
+        if (!held.Target)
+            return;
+        QEvent* previous = FReplaying;
+        FReplaying = held.Event.get();
+        QCoreApplication::sendEvent(held.Target, held.Event.get());
+        FReplaying = previous;
+    }
+
+    int Count() const { return static_cast<int>(FQueue.size()); }
+
+  private:
+    int FHolds = 0;
+    bool FScheduled = false;
+    QEvent* FReplaying = nullptr;
+    std::deque<THeld> FQueue;
+};
+
+// The application's holder, made with the first hold; it goes with the application.
+QPointer<THolder>& HolderSlot() {
+    static QPointer<THolder> holder;
+    return holder;
+}
+
+THolder* Holder(bool Make) {
+    QPointer<THolder>& holder = HolderSlot();
+    if (!holder && Make && QCoreApplication::instance())
+        holder = new THolder(QCoreApplication::instance());
+    return holder;
+}
+
+} // namespace
+
+struct TInputHold::TToken {
+    QPointer<THolder> Holder;
+};
+
+TInputHold::TInputHold() : FToken(std::make_unique<TToken>()) {
+    if (THolder* h = Holder(true)) {
+        FToken->Holder = h;
+        h->Take();
+    }
+}
+
+TInputHold::~TInputHold() {
+    // A hold outliving its application has nothing left to release.
+    if (FToken->Holder)
+        FToken->Holder->Release();
+}
+
+bool InputHeld() {
+    const THolder* h = Holder(false);
+    return h && h->Holding();
+}
+
+int HeldInputCount() {
+    const THolder* h = Holder(false);
+    return h ? h->Count() : 0;
+}
+
+bool PaintThreadRunning() {
+    return QCoreApplication::instance() != nullptr;
+}
+
+bool QueueToPaintThread(std::function<void()> Call) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    return QMetaObject::invokeMethod(app, std::move(Call), Qt::QueuedConnection);
+}
+
+void HoldEventType(int Type) {
+    HeldTypes().insert(Type);
+}
+
+void SetInputHoldPass(std::function<bool(QObject*, QEvent*)> Function) {
+    Pass() = std::move(Function);
+}
