@@ -116,6 +116,8 @@ double TViewerRun::Apri() {
     };
     while (!painted() && NowMs() - t < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    // A decode that outlasted the paint's patience went on behind: its repaint is queued.
+    QCoreApplication::processEvents();
     return NowMs() - t;
 }
 

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -519,6 +520,51 @@ void TXDesktop::RequestActivate(Window w) {
     SendToRoot(FDpy, w, A("_NET_ACTIVE_WINDOW"), 2, CurrentTime, 0, 0);
 }
 
+double TXDesktop::Ping(Window w, double seconds) {
+    const Window root = DefaultRootWindow(FDpy);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(FDpy, root, &attributes);
+    XSelectInput(FDpy, root, attributes.your_event_mask | StructureNotifyMask);
+    static long stamp = 0;
+    const long mine = ++stamp;
+    XEvent ping{};
+    ping.xclient.type = ClientMessage;
+    ping.xclient.window = w;
+    ping.xclient.message_type = A("WM_PROTOCOLS");
+    ping.xclient.format = 32;
+    ping.xclient.data.l[0] = static_cast<long>(A("_NET_WM_PING"));
+    ping.xclient.data.l[1] = mine;
+    ping.xclient.data.l[2] = static_cast<long>(w);
+    const auto start = std::chrono::steady_clock::now();
+    XSendEvent(FDpy, w, False, NoEventMask, &ping);
+    XFlush(FDpy);
+    struct TWanted {
+        Atom Protocols;
+        Atom Ping;
+        long Stamp;
+    } wanted{A("WM_PROTOCOLS"), A("_NET_WM_PING"), mine};
+    auto answer = [](Display*, XEvent* e, XPointer arg) -> Bool {
+        const auto* want = reinterpret_cast<const TWanted*>(arg);
+        return e->type == ClientMessage && e->xclient.message_type == want->Protocols &&
+               static_cast<Atom>(e->xclient.data.l[0]) == want->Ping &&
+               e->xclient.data.l[1] == want->Stamp;
+    };
+    double elapsed = -1;
+    WaitUntil(
+        [&] {
+            XEvent e;
+            XSync(FDpy, False);
+            if (!XCheckIfEvent(FDpy, &e, answer, reinterpret_cast<XPointer>(&wanted)))
+                return false;
+            elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                          .count();
+            return true;
+        },
+        seconds);
+    XSelectInput(FDpy, root, attributes.your_event_mask);
+    return elapsed;
+}
+
 Window TXDesktop::CreateWindow(const std::string& title, int width, int height) {
     const int screen = DefaultScreen(FDpy);
     const Window w = XCreateSimpleWindow(FDpy, DefaultRootWindow(FDpy), 0, 0,
@@ -530,6 +576,19 @@ Window TXDesktop::CreateWindow(const std::string& title, int width, int height) 
                     static_cast<int>(title.size()));
     XStoreName(FDpy, w, title.c_str());
     XMapWindow(FDpy, w);
+    XSync(FDpy, False);
+    return w;
+}
+
+Window TXDesktop::Cover(const TBox& area) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0xFF00FF; // magenta: nothing the program draws
+    const Window w = XCreateWindow(
+        FDpy, DefaultRootWindow(FDpy), area.Left, area.Top, static_cast<unsigned>(area.Width),
+        static_cast<unsigned>(area.Height), 0, CopyFromParent, InputOutput, CopyFromParent,
+        CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(FDpy, w);
     XSync(FDpy, False);
     return w;
 }

@@ -100,9 +100,14 @@ public:
     void RequestActivate(Window w);
     // The window's close box, as a taskbar's close entry asks for it.
     void RequestClose(Window w);
+    // Pings a window as a window manager does (_NET_WM_PING): the seconds until its answer
+    // reaches the root window, or a negative number when none came within Seconds.
+    double Ping(Window w, double Seconds);
 
     // A plain window of the test's own with a title (another application, to switch to).
     Window CreateWindow(const std::string& Title, int Width, int Height);
+    // A magenta window over Area that no manager frames or moves (a menu, a tooltip), mapped.
+    Window Cover(const TBox& Area);
     void DestroyWindow(Window w);
 
     // The root window's pixels in a rectangle, 0xRRGGBB per pixel, row by row.
