@@ -76,10 +76,24 @@ std::function<void()>& DecodeHook() {
 }
 
 // The threads of the decodes that a draw started: each ends by itself; finished ones are
-// joined as the next one starts, the rest when the viewer goes.
+// joined as the next one starts, the rest when the viewer goes, or at the latest when the
+// process ends (a thread still running then is stopped and waited for).
 struct TDecodeThread {
     std::shared_ptr<TJPEGDrawDecode> Decode;
     std::thread Thread;
+
+    TDecodeThread(std::shared_ptr<TJPEGDrawDecode> D, std::thread T)
+        : Decode(std::move(D)), Thread(std::move(T)) {}
+    TDecodeThread(TDecodeThread&&) = default;
+    TDecodeThread& operator=(TDecodeThread&&) = default;
+    TDecodeThread(const TDecodeThread&) = delete;
+    TDecodeThread& operator=(const TDecodeThread&) = delete;
+    ~TDecodeThread() {
+        if (Thread.joinable()) {
+            Decode->Cancel.store(true);
+            Thread.join();
+        }
+    }
 };
 
 std::mutex ThreadsLock;
@@ -247,6 +261,10 @@ void StopJPEGDrawDecodes() {
     }
     for (auto& t : threads)
         t.Decode->Cancel.store(true);
+    // A decode waiting for the worker to finish the same picture waits no longer than the
+    // worker's next row.
+    if (!threads.empty())
+        JPEGPrefetcher().Drop();
     for (auto& t : threads)
         t.Thread.join();
 }
