@@ -7,6 +7,7 @@
 
 #include "Desktop.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -62,6 +63,7 @@ protected:
         X->DestroyWindow(cover);
         ASSERT_TRUE(WaitUntil([&] { return X->Pixels(strip) == before; }, 20));
         const double repaint = MonotonicSeconds() - start;
+        std::printf("uncovered toolbar back after %.3f s\n", repaint);
         EXPECT_LT(repaint, 1.0) << "the uncovered toolbar took " << repaint << " s to come back";
     }
 };
@@ -78,6 +80,7 @@ TEST_P(LongDecodeTest, TheViewerStaysAliveWhileALargePictureDecodes) {
     }
 
     const double answer = X->Ping(viewer, 20);
+    std::printf("ping answered after %.3f s\n", answer);
     EXPECT_GE(answer, 0) << "no answer to the ping";
     EXPECT_LT(answer, 1.0) << "the ping's answer took " << answer << " s";
 
