@@ -70,6 +70,8 @@ namespace {
 
 uint64_t Decodes = 0;
 int Patience = 150; // ms
+// How often the drawing thread looks whether a decode behind it is done (ms).
+constexpr int PollMs = 10;
 std::function<void()>& DecodeHook() {
     static std::function<void()> hook;
     return hook;
@@ -117,9 +119,10 @@ void JoinFinishedLocked(std::vector<TDecodeThread>& threads) {
         }
 }
 
-// The decoding thread: decodes, gives the worker the Release owed when no draw takes the
-// result, and hands Finished to the drawing thread.
-void DecodeBehind(const std::shared_ptr<TJPEGDrawDecode>& d, std::function<void()> Finished) {
+// The decoding thread: decodes, and gives the worker the Release owed when no draw takes the
+// result. The drawing thread looks for the result itself (it polls): this thread touches no
+// part of the event loop.
+void DecodeBehind(const std::shared_ptr<TJPEGDrawDecode>& d) {
     d->Run();
     bool release = false;
     {
@@ -130,7 +133,6 @@ void DecodeBehind(const std::shared_ptr<TJPEGDrawDecode>& d, std::function<void(
     d->Finished.notify_all();
     if (release)
         JPEGPrefetcher().Release();
-    QueueToPaintThread(std::move(Finished));
 }
 
 // Ends a decode that no draw will take: it stops before its next row, and the Release it owes
@@ -449,13 +451,7 @@ bool TJPEGImage::Decode(bool MayWait) {
             std::lock_guard lock(ThreadsLock);
             JoinFinishedLocked(DecodeThreads());
             d->Hook = DecodeHook();
-            // Back on the drawing thread the graphic takes the result only while the decode
-            // is still its own, which the drawing thread alone can tell.
-            auto finished = [d, this] {
-                if (!d->Abandoned)
-                    DecodeFinished(d.get());
-            };
-            DecodeThreads().push_back(TDecodeThread{d, std::thread(DecodeBehind, d, finished)});
+            DecodeThreads().push_back(TDecodeThread{d, std::thread(DecodeBehind, d)});
         }
     }
     TJPEGDrawDecode& d = *FDecode;
@@ -468,8 +464,20 @@ bool TJPEGImage::Decode(bool MayWait) {
             d.Finished.wait_for(lock, std::chrono::milliseconds(Patience), [&] { return d.Done; });
         if (!d.Done) {
             lock.unlock();
-            if (!FHold)
+            if (!FHold) {
                 FHold = std::make_unique<TInputHold>();
+                // The graphic takes the result once it is there, while the decode is still
+                // its own (which only this thread changes).
+                std::shared_ptr<TJPEGDrawDecode> behind = FDecode;
+                PollOnPaintThread(PollMs, [behind, this] {
+                    if (behind->Abandoned)
+                        return true;
+                    if (!Finished(*behind))
+                        return false;
+                    DecodeFinished(behind.get());
+                    return true;
+                });
+            }
             return false;
         }
     }

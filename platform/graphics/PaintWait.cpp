@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 
 #include <deque>
 #include <memory>
@@ -188,11 +189,19 @@ bool PaintThreadRunning() {
     return QCoreApplication::instance() != nullptr;
 }
 
-bool QueueToPaintThread(std::function<void()> Call) {
+void PollOnPaintThread(int IntervalMs, std::function<bool()> Step) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
-        return false;
-    return QMetaObject::invokeMethod(app, std::move(Call), Qt::QueuedConnection);
+        return;
+    auto* timer = new QTimer(app);
+    timer->setInterval(IntervalMs);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, step = std::move(Step)] {
+        if (step()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
 }
 
 void HoldEventType(int Type) {

@@ -2,7 +2,7 @@
 #pragma once
 // What a draw that waits for long work (a picture decoding on another thread) needs so that
 // the program stays alive meanwhile: the user's input held back in order until the work is
-// done, and a way back to the painting thread from the thread that did the work.
+// done, and a way for the painting thread to look for the result.
 //
 // While a hold is taken, presses, releases, moves, the wheel, keys and the shortcuts they
 // make, and the timers' ticks, wait in the order they came; the windows go on repainting,
@@ -35,12 +35,12 @@ bool InputHeld();
 // Events held back so far that have not run yet (tests look at it).
 int HeldInputCount();
 
-// Whether there is an event loop for QueueToPaintThread.
+// Whether there is an event loop to poll on.
 bool PaintThreadRunning();
-// Hands Call to the thread that paints (the user-interface thread), from any thread; it runs
-// there once the event under way is done. False, and Call dropped, when there is no event
-// loop to run it.
-bool QueueToPaintThread(std::function<void()> Call);
+// On the thread that paints (the user-interface thread): calls Step every IntervalMs (ms)
+// until it returns true. Work on another thread is looked at this way, under its own lock,
+// so that no other thread ever touches the event loop.
+void PollOnPaintThread(int IntervalMs, std::function<bool()> Step);
 
 // Layer internal: events of this type (a timer's tick) wait like input.
 void HoldEventType(int Type);
