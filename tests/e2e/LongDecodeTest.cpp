@@ -6,38 +6,34 @@
 // root window's pixels.
 
 #include "Desktop.h"
+#include "support/PhotoMaker.h"
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace {
 
 // The arithmetic-coded progressive flat fixture, its frame made 12000 x 12000: a complete
 // file of a few hundred bytes whose decode holds its coefficients and takes seconds.
-std::string LargeProgressive() {
+std::vector<uint8_t> LargeProgressive() {
     std::ifstream in(PICTAVO_FIXTURES "/jpeg/arithmetic-progressive-flat.jpg", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t sof = bytes.find("\xFF\xCA");
-    if (sof == std::string::npos || sof + 9 > bytes.size())
-        return {};
-    for (const size_t at : {sof + 5, sof + 7}) { // height, then width
-        bytes[at] = static_cast<char>(12000 >> 8);
-        bytes[at + 1] = static_cast<char>(12000 & 0xFF);
-    }
-    return bytes;
+    return WithFrameSize(std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>()),
+                         12000, 12000);
 }
 
 class LongDecodeTest : public TDesktopTest, public ::testing::WithParamInterface<const char*> {
-protected:
+  protected:
     std::string Manager() const override { return GetParam(); }
 
     // The chooser on a.jpg and the large b.jpg, the viewer on a.jpg, then the step to b.jpg.
     void StepToTheLargePicture(Window& Viewer) {
         const std::string pics = Folder("pics", {"a.jpg"});
-        const std::string large = LargeProgressive();
-        ASSERT_FALSE(large.empty());
-        std::ofstream(pics + "/b.jpg", std::ios::binary) << large;
+        const std::vector<uint8_t> large = LargeProgressive();
+        std::ofstream(pics + "/b.jpg", std::ios::binary)
+            .write(reinterpret_cast<const char*>(large.data()), std::streamsize(large.size()));
         Launch(pics);
         size_t mark = Mark();
         ClickControl("FormApri", "BtnApri");
@@ -97,7 +93,6 @@ TEST_P(LongDecodeTest, TheChoosersCloseBoxEndsTheProgramWhileALargePictureDecode
     EXPECT_EQ(Program.Wait(2), 0) << "the program did not end within 2 s: " << Program.Describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, LongDecodeTest, ::testing::ValuesIn(KManagers),
-                         TManagerName());
+INSTANTIATE_TEST_SUITE_P(Managers, LongDecodeTest, ::testing::ValuesIn(KManagers), TManagerName());
 
 } // namespace
