@@ -179,16 +179,25 @@ int ToDevice(int Position, double Scale, double Offset) {
     return static_cast<int>(std::clamp(std::floor(Position * Scale + Offset + 0.5), -limit, limit));
 }
 
+// How a painter maps the control's pixels onto its device's: scale and offset along each axis.
+// A painter that rotates or shears counts as not mapped, and keeps the control's pixels.
+struct TDeviceMap {
+    bool Mapped = false;
+    double Sx = 1, Sy = 1, Dx = 0, Dy = 0;
+};
+
+TDeviceMap DeviceMap(const QTransform& Device) {
+    if (Device.type() > QTransform::TxScale)
+        return {};
+    return {true, Device.m11(), Device.m22(), Device.dx(), Device.dy()};
+}
+
 // Copies pixels 1:1 onto the device, their top-left corner at Vis's in device pixels.
 void CopyToDevice(QPainter& Painter, const TRect& Vis, const QImage& Pixels) {
     const QTransform device = Painter.deviceTransform();
-    if (device.type() > QTransform::TxScale || (device.m11() == 1.0 && device.m22() == 1.0)) {
-        const bool mapped = device.type() <= QTransform::TxScale;
-        const double sx = mapped ? device.m11() : 1.0;
-        const double sy = mapped ? device.m22() : 1.0;
-        const double dx = mapped ? device.dx() : 0.0;
-        const double dy = mapped ? device.dy() : 0.0;
-        Painter.drawImage(QPointF((Vis.Left - dx) / sx, (Vis.Top - dy) / sy), Pixels);
+    const TDeviceMap m = DeviceMap(device);
+    if (!m.Mapped || (m.Sx == 1.0 && m.Sy == 1.0)) {
+        Painter.drawImage(QPointF((Vis.Left - m.Dx) / m.Sx, (Vis.Top - m.Dy) / m.Sy), Pixels);
         return;
     }
     // For the length of the copy the painter maps the control's pixels straight onto the
@@ -207,17 +216,12 @@ void TCanvas::StretchBlt(const TRect& Dest, const TBitmap& Bitmap) {
         return;
     // The rectangle is mapped to the device's own pixels and the bitmap stretched straight
     // into them, so that a screen of 2 (or 1.5) device pixels per pixel shows the picture at
-    // its full resolution. A painter that rotates or shears keeps the control's pixels.
-    const QTransform device = FPainter ? FPainter->deviceTransform() : QTransform();
-    const bool mapped = device.type() <= QTransform::TxScale;
-    const double sx = mapped ? device.m11() : 1.0;
-    const double sy = mapped ? device.m22() : 1.0;
-    const double dx = mapped ? device.dx() : 0.0;
-    const double dy = mapped ? device.dy() : 0.0;
-    const TRect devDest = Rect(ToDevice(Dest.Left, sx, dx), ToDevice(Dest.Top, sy, dy),
-                               ToDevice(Dest.Right, sx, dx), ToDevice(Dest.Bottom, sy, dy));
-    const TRect area = Rect(ToDevice(0, sx, dx), ToDevice(0, sy, dy), ToDevice(FWidth, sx, dx),
-                            ToDevice(FHeight, sy, dy));
+    // its full resolution.
+    const TDeviceMap m = DeviceMap(FPainter ? FPainter->deviceTransform() : QTransform());
+    const TRect devDest = Rect(ToDevice(Dest.Left, m.Sx, m.Dx), ToDevice(Dest.Top, m.Sy, m.Dy),
+                               ToDevice(Dest.Right, m.Sx, m.Dx), ToDevice(Dest.Bottom, m.Sy, m.Dy));
+    const TRect area = Rect(ToDevice(0, m.Sx, m.Dx), ToDevice(0, m.Sy, m.Dy),
+                            ToDevice(FWidth, m.Sx, m.Dx), ToDevice(FHeight, m.Sy, m.Dy));
     if (devDest.Right <= devDest.Left || devDest.Bottom <= devDest.Top)
         return;
     const TRect vis =
