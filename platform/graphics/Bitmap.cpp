@@ -74,7 +74,9 @@ namespace {
 // page at the first write, and giving them back costs an unmap; a viewer stepping through a
 // camera's pictures asks for the same size again and again. At most one spare is kept, and
 // only while fewer than two mapped bitmaps are in use, so that the spare and the bitmaps in
-// use together never hold more than two such bitmaps would.
+// use together never hold more than two such bitmaps would; and only up to a camera's size
+// (a 64-megapixel picture at 32 bits), so that stepping from a huge picture to small ones does
+// not leave its memory held for a size that may never come again.
 class TSparePixels {
   public:
     // Pixels for a mapping of Length bytes: the spare when its length fits, else nullptr
@@ -108,7 +110,7 @@ class TSparePixels {
         {
             std::lock_guard lock(FLock);
             --FInUse;
-            if (!FBits && FInUse < 2) {
+            if (!FBits && FInUse < 2 && Length <= MaxLength) {
                 FBits = Bits;
                 FLength = Length;
                 return;
@@ -131,6 +133,8 @@ class TSparePixels {
         std::lock_guard lock(FLock);
         return FLength;
     }
+
+    static constexpr size_t MaxLength = size_t{256} << 20;
 
   private:
     mutable std::mutex FLock;

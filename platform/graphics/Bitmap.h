@@ -75,7 +75,8 @@ class TBitmap : public TGraphic {
 };
 
 // Freed pixel storage of a large bitmap is kept for the next bitmap of about its size (one
-// spare, and only while fewer than two such bitmaps are in use). Gives it back now.
+// spare, of 256 MiB at most, and only while fewer than two such bitmaps are in use). Gives it
+// back now.
 void ReleaseSparePixels();
 // The spare's size in bytes; 0 for none.
 uint64_t SparePixelBytes();

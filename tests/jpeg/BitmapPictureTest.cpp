@@ -155,6 +155,28 @@ TEST(Bitmap, ASpareIsKeptOnlyBesideFewerThanTwoLargeBitmaps) {
     EXPECT_EQ(SparePixelBytes(), 0u);
 }
 
+// A huge picture's storage is given back when it is freed, not kept for a size that may never
+// come again (a viewer stepping on to small pictures would hold it all the while). Untouched
+// mapped pages cost no memory, so the test does not either.
+TEST(Bitmap, TheStorageOfAHugeBitmapIsNotKeptAsTheSpare) {
+    if (!LargePixelsMapped())
+        GTEST_SKIP() << "in this build every bitmap's pixels come from the heap";
+    const struct {
+        int Height;
+        bool Kept;
+    } cases[] = {{5000, true}, {6000, false}}; // 16384 wide: 234 MiB and 281 MiB
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Height);
+        ReleaseSparePixels();
+        {
+            TBitmap huge;
+            ASSERT_TRUE(huge.TrySetSize(TPixelFormat::pf24bit, 16384, c.Height, false));
+        }
+        EXPECT_EQ(SparePixelBytes() > 0, c.Kept);
+    }
+    ReleaseSparePixels();
+}
+
 TEST(Bitmap, SizeBeyondTheMemoryLimitIsRefused) {
     SetGraphicMemoryLimit(1000);
     TBitmap b;
