@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Time and peak memory of hostile files and of the big real pictures next to them, and of
-// the largest pictures the size guard admits. Run one case per process, so that the peak
-// belongs to it:
+// the largest pictures the size guard admits (bench/hostile/freeze-from-outside.py shows the
+// same files in the program). Run one case per process, so that the peak belongs to it:
 //   build/bench/bench_hostile --benchmark_filter='^Bomb/30000$'
 // peak_MiB is the process's peak resident size while the file is shown (the peak is set back
 // once the file is made, where the system allows it; else it is the peak since the start).
@@ -91,11 +91,13 @@ void Show(benchmark::State& state, const std::string& path, bool ahead = false) 
     state.SetLabel(outcome);
 }
 
+std::vector<uint8_t> BombFile(int side, bool progressive) {
+    return WithFrameSize(MakePhotoJpeg(64, 64, Photo, progressive), side, side);
+}
+
 void Bomb(benchmark::State& state) {
-    const int side = int(state.range(0));
-    const bool progressive = state.range(1) != 0;
-    const std::vector<uint8_t> small = MakePhotoJpeg(64, 64, Photo, progressive);
-    const std::string path = WriteFile("pictavo-bomb.jpg", WithFrameSize(small, side, side));
+    const std::string path =
+        WriteFile("pictavo-bomb.jpg", BombFile(int(state.range(0)), state.range(1) != 0));
     Show(state, path);
     std::filesystem::remove(path);
 }
@@ -107,12 +109,16 @@ BENCHMARK(Bomb)
     ->Args({30000, 1})
     ->Unit(benchmark::kMillisecond);
 
-void RealPicture(benchmark::State& state) {
-    const int width = int(state.range(0)), height = int(state.range(1));
-    const TPhotoKind kind = state.range(2) ? Flat : Photo;
+std::vector<uint8_t> RealFile(int width, int height, TPhotoKind kind, size_t percent) {
     std::vector<uint8_t> bytes = MakePhotoJpeg(width, height, kind, false);
-    bytes.resize(bytes.size() * size_t(state.range(3)) / 100);
-    const std::string path = WriteFile("pictavo-real.jpg", bytes);
+    bytes.resize(bytes.size() * percent / 100);
+    return bytes;
+}
+
+void RealPicture(benchmark::State& state) {
+    const std::string path = WriteFile(
+        "pictavo-real.jpg", RealFile(int(state.range(0)), int(state.range(1)),
+                                     state.range(2) ? Flat : Photo, size_t(state.range(3))));
     Show(state, path);
     std::filesystem::remove(path);
 }
@@ -175,12 +181,14 @@ constexpr int BoundSide = 18918;
 
 // Refused by the bitmap bound, though the data carries every block (Huffman-coded, padded with
 // zeros before the end marker to one byte for every eight blocks).
-void OverTheBitmapBound(benchmark::State& state) {
-    const int side = int(state.range(0));
+std::vector<uint8_t> OverTheBoundFile(int side) {
     const uint64_t blocks = uint64_t((side + 15) / 16) * ((side + 15) / 16) * 6;
     const std::vector<uint8_t> small = MakePhotoJpeg(64, 64, Photo, false);
-    const std::string path = WriteFile(
-        "pictavo-over.jpg", Padded(WithFrameSize(small, side, side), blocks / 8, true, false));
+    return Padded(WithFrameSize(small, side, side), blocks / 8, true, false);
+}
+
+void OverTheBitmapBound(benchmark::State& state) {
+    const std::string path = WriteFile("pictavo-over.jpg", OverTheBoundFile(int(state.range(0))));
     Show(state, path);
     std::filesystem::remove(path);
 }
@@ -194,22 +202,23 @@ BENCHMARK(OverTheBitmapBound)
 // Header bombs with bytes that do not count: zeros after the end marker (a Huffman-coded
 // 11000 x 11000 header with 2 MB after its end; the arithmetic-coded 24000 x 24000 one with
 // 1.1 MB) and an arithmetic-coded flat picture cut before its end marker.
-void DataThatDoesNotCount(benchmark::State& state) {
-    std::vector<uint8_t> bytes;
-    switch (state.range(0)) {
+std::vector<uint8_t> UncountedFile(int which) {
+    switch (which) {
     case 0:
-        bytes = Padded(WithFrameSize(MakePhotoJpeg(64, 64, Photo, false), 11000, 11000), 2 << 20,
-                       false, false);
-        break;
+        return Padded(WithFrameSize(MakePhotoJpeg(64, 64, Photo, false), 11000, 11000), 2 << 20,
+                      false, false);
     case 1:
-        bytes = Padded(ArithmeticFlat(24000, 24000, 1, false), 1100000, false, false);
-        break;
-    default:
-        bytes = ArithmeticFlat(16384, 16384, 3, false);
+        return Padded(ArithmeticFlat(24000, 24000, 1, false), 1100000, false, false);
+    default: {
+        std::vector<uint8_t> bytes = ArithmeticFlat(16384, 16384, 3, false);
         bytes.resize(bytes.size() - 2);
-        break;
+        return bytes;
     }
-    const std::string path = WriteFile("pictavo-uncounted.jpg", bytes);
+    }
+}
+
+void DataThatDoesNotCount(benchmark::State& state) {
+    const std::string path = WriteFile("pictavo-uncounted.jpg", UncountedFile(int(state.range(0))));
     Show(state, path);
     std::filesystem::remove(path);
 }
@@ -240,13 +249,15 @@ BENCHMARK(LargestFlat)
 // Arithmetic-coded files at the bound, which any complete one is admitted up to: flat (gray,
 // which is dithered to a palette; colour at full colour resolution, sequential and
 // progressive) and 1 MB of random data, which libjpeg decodes into busy blocks.
-void ArithmeticAtTheBound(benchmark::State& state) {
-    const int components = int(state.range(0));
-    const bool progressive = state.range(1) != 0;
+std::vector<uint8_t> ArithmeticFile(int components, bool progressive, bool random) {
     std::vector<uint8_t> bytes = ArithmeticFlat(BoundSide, BoundSide, components, progressive);
-    if (state.range(2))
-        bytes = Padded(bytes, 1 << 20, true, true);
-    const std::string path = WriteFile("pictavo-arithmetic.jpg", bytes);
+    return random ? Padded(bytes, 1 << 20, true, true) : bytes;
+}
+
+void ArithmeticAtTheBound(benchmark::State& state) {
+    const std::string path = WriteFile(
+        "pictavo-arithmetic.jpg",
+        ArithmeticFile(int(state.range(0)), state.range(1) != 0, state.range(2) != 0));
     Show(state, path);
     std::filesystem::remove(path);
 }
@@ -289,6 +300,78 @@ BENCHMARK(LargeFile)
     ->Args({900, 1})
     ->Unit(benchmark::kMillisecond);
 
+// The files above, each once, for measurements taken from outside the program. Sparse ones
+// are the given bytes at the start of a file of SparseSize bytes.
+struct THostileFile {
+    const char* Name;
+    std::vector<uint8_t> (*Make)();
+    uint64_t SparseSize = 0;
+};
+
+const THostileFile HostileSet[] = {
+    {"bomb-30000", [] { return BombFile(30000, false); }},
+    {"bomb-30000-progressive", [] { return BombFile(30000, true); }},
+    {"bomb-45000", [] { return BombFile(45000, false); }},
+    {"photo-6000x4000-cut-to-10-percent", [] { return RealFile(6000, 4000, Photo, 10); }},
+    {"flat-8000x8000", [] { return RealFile(8000, 8000, Flat, 100); }},
+    {"over-the-bound-18919", [] { return OverTheBoundFile(BoundSide + 1); }},
+    {"over-the-bound-65500", [] { return OverTheBoundFile(65500); }},
+    {"huffman-11000-zeros-after-end", [] { return UncountedFile(0); }},
+    {"arithmetic-24000-zeros-after-end", [] { return UncountedFile(1); }},
+    {"arithmetic-16384-cut", [] { return UncountedFile(2); }},
+    {"flat-16384", [] { return MakePhotoJpeg(16384, 16384, Flat, false); }},
+    {"flat-18918", [] { return MakePhotoJpeg(BoundSide, BoundSide, Flat, false); }},
+    {"flat-18918-progressive", [] { return MakePhotoJpeg(BoundSide, BoundSide, Flat, true); }},
+    {"arithmetic-18918-gray", [] { return ArithmeticFile(1, false, false); }},
+    {"arithmetic-18918-colour", [] { return ArithmeticFile(3, false, false); }},
+    {"arithmetic-18918-colour-progressive", [] { return ArithmeticFile(3, true, false); }},
+    {"arithmetic-18918-gray-random", [] { return ArithmeticFile(1, false, true); }},
+    {"arithmetic-18918-colour-random", [] { return ArithmeticFile(3, false, true); }},
+    {"arithmetic-18918-colour-progressive-random", [] { return ArithmeticFile(3, true, true); }},
+    {"not-a-jpeg-2-gib", [] { return std::vector<uint8_t>{'N', 'o', 't', ' ', 'a'}; },
+     uint64_t{2} << 30},
+    {"photo-800x600-in-5-gib", [] { return MakePhotoJpeg(800, 600, Photo, false); },
+     uint64_t{5} << 30},
+    {"photo-800x600-in-900-mib", [] { return MakePhotoJpeg(800, 600, Photo, false); },
+     uint64_t{900} << 20},
+};
+
+// Writes the set into Folder as NN-name.jpg, NN from 01 in the order above, after a plain
+// photograph as 00-photo-800x600.jpg, the first picture the viewer shows.
+int WriteHostileSet(const std::string& folder) {
+    std::vector<THostileFile> files = {
+        {"photo-800x600", [] { return MakePhotoJpeg(800, 600, Photo, false); }}};
+    files.insert(files.end(), std::begin(HostileSet), std::end(HostileSet));
+    int number = 0;
+    for (const THostileFile& file : files) {
+        char prefix[8];
+        std::snprintf(prefix, sizeof prefix, "%02d-", number++);
+        const std::string path = folder + "/" + prefix + file.Name + ".jpg";
+        const std::vector<uint8_t> bytes = file.Make();
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+        if (file.SparseSize)
+            std::filesystem::resize_file(path, file.SparseSize);
+    }
+    return 0;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+// bench_hostile --write FOLDER writes the hostile set and runs nothing; any other arguments
+// are Google Benchmark's.
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--write")
+        return WriteHostileSet(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

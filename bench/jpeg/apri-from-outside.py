@@ -20,7 +20,6 @@
 # Usage: bench/jpeg/apri-from-outside.py [build-dir] [rounds]   (the photographs are those of
 # bench_jpeg's stepping cases, written by build-dir/bench/bench_photos into the run's folder,
 # removed at the end)
-import ctypes
 import os
 import shutil
 import statistics
@@ -28,6 +27,9 @@ import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from xscreen import Screen, resident_kib, start_display, stop, wait_line  # noqa: E402
 
 BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
 ROUNDS = int(sys.argv[2]) if len(sys.argv) > 2 else 6
@@ -37,126 +39,6 @@ STEPS = 12
 BURST = 21  # clicks, one every BURST_GAP seconds
 BURST_GAP = 0.05
 PHOTOS = []  # made in the run's own folder
-
-x11 = ctypes.CDLL("libX11.so.6")
-xtst = ctypes.CDLL("libXtst.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XDefaultRootWindow.restype = ctypes.c_ulong
-x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x11.XGetImage.restype = ctypes.c_void_p
-x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                          ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-x11.XGetSubImage.restype = ctypes.c_void_p
-x11.XGetSubImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
-                             ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int,
-                             ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong,
-                                      ctypes.c_int, ctypes.c_int,
-                                      ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
-                                      ctypes.POINTER(ctypes.c_ulong)]
-x11.XFlush.argtypes = [ctypes.c_void_p]
-x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-x11.XStringToKeysym.restype = ctypes.c_ulong
-x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
-x11.XKeysymToKeycode.restype = ctypes.c_ubyte
-x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
-                                      ctypes.c_int, ctypes.c_ulong]
-xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
-                                      ctypes.c_ulong]
-xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
-                                   ctypes.c_ulong]
-ALL_PLANES = 0xFFFFFFFF
-Z_PIXMAP = 2
-
-
-class Screen:
-    def __init__(self, name):
-        for _ in range(50):  # the server may still be starting
-            self.d = x11.XOpenDisplay(name.encode())
-            if self.d:
-                break
-            time.sleep(0.1)
-        if not self.d:
-            raise SystemExit("cannot open display " + name)
-        self.root = x11.XDefaultRootWindow(self.d)
-        self.images = [x11.XGetImage(self.d, self.root, x, y, 1, 1, ALL_PLANES, Z_PIXMAP)
-                       for x, y in PROBES]
-
-    def points(self, places):
-        values = []
-        for (x, y), image in zip(places, self.images):
-            x11.XGetSubImage(self.d, self.root, x, y, 1, 1, ALL_PLANES, Z_PIXMAP, image, 0, 0)
-            data = ctypes.cast(image + 16, ctypes.POINTER(ctypes.c_void_p))[0]  # XImage.data
-            values.append(ctypes.cast(data, ctypes.POINTER(ctypes.c_uint32))[0] & 0xFFFFFF)
-        return tuple(values)
-
-    def probe(self):
-        return self.points(PROBES)
-
-    def to_root(self, window, x, y):
-        rx, ry, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
-        x11.XTranslateCoordinates(self.d, window, self.root, x, y, ctypes.byref(rx),
-                                  ctypes.byref(ry), ctypes.byref(child))
-        return rx.value, ry.value
-
-    def click(self, x, y, times=1):
-        xtst.XTestFakeMotionEvent(self.d, -1, x, y, 0)
-        for _ in range(times):
-            xtst.XTestFakeButtonEvent(self.d, 1, 1, 0)
-            xtst.XTestFakeButtonEvent(self.d, 1, 0, 0)
-        x11.XFlush(self.d)
-
-    def settle(self, since, quiet=1.0, limit=30.0):
-        """Polls the probes from `since` until they stay unchanged for `quiet` seconds.
-        Returns the seconds from `since` to the first sample of the values they keep, and how
-        many pictures came (changes of the first probe; the four photographs differ there)."""
-        value, changed_at, changes = self.probe(), since, 0
-        while True:
-            now = time.perf_counter()
-            v = self.probe()
-            if v != value:
-                if os.environ.get("SHOW_CHANGES"):
-                    print(f"  {(now - since) * 1000:.0f} ms: " + " ".join(f"{x:06x}" for x in v))
-                # A picture is drawn in bands: the first probe alone counts the pictures.
-                changes += v[0] != value[0]
-                value, changed_at = v, now
-            if now - changed_at >= quiet or now - since > limit:
-                return changed_at - since, changes
-
-
-def wait_line(trace, prefix, limit=30.0, poll=0.002):
-    end = time.time() + limit
-    while time.time() < end:
-        if os.path.exists(trace):
-            with open(trace) as f:
-                for line in f:
-                    if line.startswith(prefix) and line.endswith("\n"):
-                        return line.split()
-        time.sleep(poll)
-    raise SystemExit("no trace line " + prefix)
-
-
-def resident_kib(pid):
-    """The process's resident size now and its peak, in KiB."""
-    fields = {}
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            key, _, value = line.partition(":")
-            fields[key] = value
-    return int(fields["VmRSS"].split()[0]), int(fields["VmHWM"].split()[0])
-
-
-def stop(process):
-    if process and process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(5)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
-
 
 def bare_decode(photo):
     t = time.perf_counter()
@@ -250,26 +132,13 @@ def main():
     for i, p in enumerate(PHOTOS):
         os.link(p, os.path.join(folder, f"{i:04d}.jpg"))
     trace = os.path.join(work, "trace")
-    # A display number of its own, well away from those other runs pick first.
-    number = 200 + os.getpid() % 500
-    while os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-        number += 1
-    display = f":{number}"
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                            stderr=subprocess.DEVNULL)
-    for _ in range(100):
-        if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            break
-        time.sleep(0.05)
-    env = dict(os.environ, DISPLAY=display)
-    wm = subprocess.Popen(["openbox"], env=env, stderr=subprocess.DEVNULL)
+    display, env, servers = start_display()
     program = None
     rows = {k: [] for k in ("djpeg", "cold", "next", "rapid", "burst", "once", "floor",
                             "rss", "peak")}
     wrong = 0
     try:
-        time.sleep(1.0)
-        screen = Screen(display)
+        screen = Screen(display, PROBES)
         # The chooser's look, learnt from a first program that is not timed.
         program = Program(screen, env, folder, trace)
         looks = program.chooser_looks
@@ -346,7 +215,7 @@ def main():
     finally:
         if program:
             program.close()
-        for p in (wm, xvfb):
+        for p in servers:
             stop(p)
         shutil.rmtree(work, ignore_errors=True)
 
