@@ -319,6 +319,35 @@ void TJPEGImage::Assign(const TGraphic& Source) {
     Changed(this);
 }
 
+void TJPEGImage::LoadFromFile(const std::string& FileName) {
+    std::shared_ptr<const TJPEGData> shared = JPEGPrefetcher().SharedBytes(FileName);
+    if (!shared) {
+        TGraphic::LoadFromFile(FileName);
+        return;
+    }
+    FreeBitmap();
+    FData.reset();
+    FWidth = FHeight = 0;
+    FGrayEncoding = FProgressiveEncoding = false;
+    // The worker read them as a load does (signature, size and end marker checked alike).
+    FData = std::move(shared);
+    SetHeader();
+    Changed(this);
+}
+
+void TJPEGImage::SetHeader() {
+    if (FData->FileSize == 0)
+        return;
+    TJPEGHeader header;
+    const TJPEGOutcome out = ReadJPEGHeader(FData->Bytes.get(), FData->Size, header);
+    if (out.Fault != TJPEGFault::None)
+        RaiseFault(out);
+    FWidth = header.Width;
+    FHeight = header.Height;
+    FGrayEncoding = header.GrayScale;
+    FProgressiveEncoding = header.Progressive;
+}
+
 void TJPEGImage::LoadFromStream(TStream& Stream) {
     const int64_t size = Stream.Size();
     if (size < 0)
@@ -358,16 +387,7 @@ void TJPEGImage::LoadFromStream(TStream& Stream) {
             throw;
         }
     }
-    if (size > 0) {
-        TJPEGHeader header;
-        const TJPEGOutcome out = ReadJPEGHeader(FData->Bytes.get(), FData->Size, header);
-        if (out.Fault != TJPEGFault::None)
-            RaiseFault(out);
-        FWidth = header.Width;
-        FHeight = header.Height;
-        FGrayEncoding = header.GrayScale;
-        FProgressiveEncoding = header.Progressive;
-    }
+    SetHeader();
     Changed(this);
 }
 

@@ -77,6 +77,9 @@ class TJPEGImage : public TGraphic {
     // the header; decodes no pixels. A stream that does not start as a JPEG, or is larger
     // than any picture may be, is refused after its first bytes.
     void LoadFromStream(TStream& Stream) override;
+    // The same from a file; a file the decode-ahead worker has read, and that has not changed
+    // since, is not read again: its bytes are the worker's.
+    void LoadFromFile(const std::string& FileName) override;
     const TPalette* Palette() const override;
 
     bool GrayScale() const { return FGrayScale; }
@@ -120,6 +123,8 @@ class TJPEGImage : public TGraphic {
 
   private:
     void FreeBitmap();
+    // The header of the bytes held, into the size and encoding (none for an empty file).
+    void SetHeader();
     // Starts the decode unless one is under way; true once the bitmap is there (its fault
     // raised), false while the decode goes on behind after MayWait.
     bool Decode(bool MayWait);

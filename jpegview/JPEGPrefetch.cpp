@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <new>
 
+#include <sys/stat.h>
+#include <time.h>
+
 namespace {
 
 // A first decode that waits for the worker's decode of its picture prepares the next picture
@@ -37,6 +40,41 @@ uint64_t DecodeBytes(const TJPEGHeader& Header, const TJPEGDecodeOptions& Option
     return bytes;
 }
 
+// What tells one state of a file from another without reading it: a file written to, or
+// replaced, gets another change time (or another inode, device or size).
+struct TFileIdentity {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = -1;
+    timespec Modified{};
+    timespec Changed{};
+
+    bool operator==(const TFileIdentity& o) const {
+        return Device == o.Device && Inode == o.Inode && Size == o.Size &&
+               Modified.tv_sec == o.Modified.tv_sec && Modified.tv_nsec == o.Modified.tv_nsec &&
+               Changed.tv_sec == o.Changed.tv_sec && Changed.tv_nsec == o.Changed.tv_nsec;
+    }
+};
+
+// A file changed this close before a read began may change again without its times showing
+// it (file systems keep them to a few milliseconds, some to two seconds): its identity does
+// not vouch for its bytes.
+constexpr time_t RecentChangeSeconds = 3;
+
+// The file's identity now; Size -1 when it cannot be had.
+TFileIdentity IdentityOf(const std::string& Path) {
+    struct stat st {};
+    TFileIdentity id;
+    if (::stat(Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return id;
+    id.Device = st.st_dev;
+    id.Inode = st.st_ino;
+    id.Size = st.st_size;
+    id.Modified = st.st_mtim;
+    id.Changed = st.st_ctim;
+    return id;
+}
+
 } // namespace
 
 struct TJPEGPrefetcher::TRequest {
@@ -60,7 +98,10 @@ struct TJPEGPrefetcher::TJob {
     int64_t FileSize = -1; // from Reading on
     bool Read = false;     // from Decoding on: Bytes hold the file up to its end marker
     size_t Size = 0;       // how many, once Read
-    std::unique_ptr<uint8_t[]> Bytes;
+    std::shared_ptr<const TJPEGData> Bytes;
+    // The file's identity before the read and after it, when the two were the same (Size -1
+    // otherwise): the bytes are then the file's as long as it keeps that identity.
+    TFileIdentity Identity;
     std::unique_ptr<TBitmap> Bitmap;
     TJPEGOutcome Outcome;
     uint64_t Limit = 0;  // the graphics memory limit the decode ran under
@@ -172,8 +213,10 @@ std::unique_ptr<TBitmap> TJPEGPrefetcher::Take(const uint8_t* Data, size_t Size,
         return reject();
     // The same size: most likely the same file, whose read is nearly done.
     FDone.wait(lock, [&] { return job->Stage == TStage::Decoding || job->Stage == TStage::Done; });
+    // The bytes a load took from here are these very bytes.
+    const uint8_t* prepared = job->Bytes ? job->Bytes->Bytes.get() : nullptr;
     if (!job->Read || job->Size != Size ||
-        (Size > 0 && std::memcmp(job->Bytes.get(), Data, Size) != 0))
+        (Size > 0 && prepared != Data && std::memcmp(prepared, Data, Size) != 0))
         return reject();
     // The worker is decoding this very picture: it is waited for, not decoded again. This
     // thread would only idle meanwhile, so it prepares the picture asked for next itself.
@@ -198,6 +241,37 @@ std::unique_ptr<TBitmap> TJPEGPrefetcher::Take(const uint8_t* Data, size_t Size,
         FJob = std::move(helped);
     ++FAdopted;
     return bitmap;
+}
+
+std::shared_ptr<const TJPEGData> TJPEGPrefetcher::SharedBytes(const std::string& FileName) {
+    using TStage = TJob::TStage;
+    std::error_code error;
+    const std::string path = std::filesystem::absolute(FileName, error).string();
+    if (error)
+        return nullptr;
+    std::unique_lock lock(FLock);
+    const std::shared_ptr<TJob> job = FJob;
+    if (!job || job->Cancel || job->Asked.Path != path)
+        return nullptr;
+    // The worker is reading the very file: its read ends sooner than a read begun now.
+    FDone.wait(lock, [&] {
+        return job->Cancel || job->Stage == TStage::Decoding || job->Stage == TStage::Done;
+    });
+    if (job->Cancel || !job->Read || !job->Bytes || job->Identity.Size < 0 ||
+        job->Bytes->FileSize > GraphicMemoryLimit())
+        return nullptr;
+    const TFileIdentity identity = job->Identity;
+    std::shared_ptr<const TJPEGData> bytes = job->Bytes;
+    lock.unlock();
+    if (!(IdentityOf(path) == identity))
+        return nullptr;
+    ++FShared;
+    return bytes;
+}
+
+uint64_t TJPEGPrefetcher::Shared() const {
+    std::lock_guard lock(FLock);
+    return FShared;
 }
 
 bool TJPEGPrefetcher::WorthHelpingLocked(const TJob& Job) const {
@@ -352,6 +426,9 @@ void TJPEGPrefetcher::Prepare(TJob& Job) {
     };
     // Nothing raised here is reported: the paint's own load and decode say what is wrong.
     try {
+        timespec started{};
+        ::clock_gettime(CLOCK_REALTIME, &started);
+        const TFileIdentity before = IdentityOf(Job.Asked.Path);
         TFileStream stream(Job.Asked.Path);
         const int64_t size = stream.Size();
         // A file that does not start as a JPEG, or is larger than any picture may be, is not
@@ -365,7 +442,8 @@ void TJPEGPrefetcher::Prepare(TJob& Job) {
             finish(nullptr, {}, false, false);
             return;
         }
-        TJPEGData file;
+        auto shared = std::make_shared<TJPEGData>();
+        TJPEGData& file = *shared;
         file.Bytes.reset(new (std::nothrow) uint8_t[size_t(size) + 1]);
         file.FileSize = size_t(size);
         if (file.Bytes) {
@@ -385,10 +463,14 @@ void TJPEGPrefetcher::Prepare(TJob& Job) {
         } catch (const Exception&) {
         }
         const size_t kept = file.Size;
+        const TFileIdentity after = IdentityOf(Job.Asked.Path);
         {
             std::lock_guard lock(FLock);
-            Job.Bytes = std::move(file.Bytes);
-            Job.Size = file.Size;
+            if (read && before == after && before.Size == size &&
+                after.Changed.tv_sec + RecentChangeSeconds < started.tv_sec)
+                Job.Identity = after;
+            Job.Bytes = std::move(shared);
+            Job.Size = kept;
             Job.Read = read;
             Job.Stage = read ? TStage::Decoding : TStage::Done;
             Job.DecodeStart = TClock::now();
@@ -397,7 +479,7 @@ void TJPEGPrefetcher::Prepare(TJob& Job) {
         if (!read)
             return;
 
-        const uint8_t* data = Job.Bytes.get();
+        const uint8_t* data = Job.Bytes->Bytes.get();
         // One picture's worth for a picture nobody looks at yet, two with the one shown.
         const uint64_t bound = JPEGDecodeBound();
         TJPEGHeader header;

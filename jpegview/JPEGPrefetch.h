@@ -7,7 +7,9 @@
 // decompressor (the same DecodeJPEG the paint uses) into a bitmap of its own; it touches no
 // control, form or window. The paint takes the prepared bitmap only when the bytes it was
 // made from are identical to the bytes the paint would decode and the options are equal, so
-// what is shown, and what is reported, is always what decoding at the paint gives.
+// what is shown, and what is reported, is always what decoding at the paint gives. A load of
+// a file the worker has read, unchanged since, takes the worker's bytes instead of reading
+// the file again; they are then identical without a comparison.
 //
 // Memory: at most one picture is prepared at a time, and none whose bytes, bitmap and
 // libjpeg's whole-image buffer pass the decode bound (what one picture may take), nor whose
@@ -30,6 +32,7 @@
 #include <vector>
 
 class TJPEGImage;
+struct TJPEGData;
 
 class TJPEGPrefetcher {
   public:
@@ -63,6 +66,12 @@ class TJPEGPrefetcher {
     // finish a decode it hands over (or the read of a file of the same size, to compare it).
     std::unique_ptr<TBitmap> Take(const uint8_t* Data, size_t Size, size_t FileSize,
                                   const TJPEGDecodeOptions& Options, TJPEGOutcome& Outcome);
+    // For a load of FileName (a relative name against the current directory as it is now):
+    // the bytes the worker read of it, up to its end-of-image marker, when the file has kept
+    // the identity it had all through that read (device, inode, size, modification and change
+    // times) and had not changed in the seconds before it; else nullptr. Waits for a read of that file under way to end. A load that takes
+    // them reads nothing, and the first decode finds them the worker's own.
+    std::shared_ptr<const TJPEGData> SharedBytes(const std::string& FileName);
     // A picture has been decoded and drawn (or its decode failed): the worker may start on
     // the request and free what was dropped. Between Take and Release it does neither.
     void Release();
@@ -88,6 +97,8 @@ class TJPEGPrefetcher {
     uint64_t OverBudget() const;
     // Pictures a waiting first decode prepared on its own thread.
     uint64_t Helped() const;
+    // Loads that took the worker's bytes.
+    uint64_t Shared() const;
 
   private:
     struct TJob;
@@ -118,6 +129,7 @@ class TJPEGPrefetcher {
     uint64_t FAdopted = 0;
     uint64_t FOverBudget = 0;
     uint64_t FHelped = 0;
+    uint64_t FShared = 0;
     double FDecodeMsPerPixel = 0; // of the last decode finished here, for WorthHelpingLocked
 };
 

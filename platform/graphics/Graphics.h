@@ -38,7 +38,7 @@ class TGraphic : public TPersistent {
 
     // Opens the file by its name (relative to the current directory), reads it through
     // LoadFromStream and closes it again. Raises "Cannot open file %s" when it cannot open it.
-    void LoadFromFile(const std::string& FileName);
+    virtual void LoadFromFile(const std::string& FileName);
     virtual void LoadFromStream(TStream& Stream);
 
     virtual bool Transparent() const { return FTransparent; }

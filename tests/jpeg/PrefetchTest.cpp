@@ -124,6 +124,43 @@ TEST_F(Prefetch, FaultsAndPartialPicturesAreReplayedAsTheDecodeGivesThem) {
     }
 }
 
+// A load of a file the worker has read takes the worker's bytes, not a second copy, when the
+// file has not changed since (nor in the seconds before the read, when a change may not show
+// in its times); a file written meanwhile is read afresh and shown as it is now.
+TEST_F(Prefetch, ALoadTakesTheWorkersBytesOnlyOfAFileUnchangedSince) {
+    const std::vector<uint8_t> original = ReadFileBytes(FixturePath("baseline-420.jpg"));
+    std::vector<uint8_t> changed = original;
+    changed[changed.size() - 100] ^= 0x55; // in the scan data: same size, other pixels
+    const std::string path = (dir / "lago.jpg").string();
+    const std::string other = (dir / "other.jpg").string();
+    WriteBytes(other, changed);
+    const TShown changedShown = LoadAndDecode(other);
+    WriteBytes(path, original);
+    const TShown originalShown = LoadAndDecode(path);
+    ASSERT_NE(changedShown.Body, originalShown.Body);
+
+    // Just written: read again all the same.
+    uint64_t shared = JPEGPrefetcher().Shared();
+    Prepare(path);
+    EXPECT_EQ(LoadAndDecode(path), originalShown);
+    EXPECT_EQ(JPEGPrefetcher().Shared(), shared);
+
+    // Some seconds old: shared, and the decode is the worker's.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    Prepare(path);
+    const uint64_t adopted = JPEGPrefetcher().Adopted();
+    EXPECT_EQ(LoadAndDecode(path), originalShown);
+    EXPECT_EQ(JPEGPrefetcher().Shared(), shared + 1);
+    EXPECT_EQ(JPEGPrefetcher().Adopted(), adopted + 1);
+
+    // Written over after the worker read it (the same size): the load reads it afresh.
+    Prepare(path);
+    WriteBytes(path, changed);
+    shared = JPEGPrefetcher().Shared();
+    EXPECT_EQ(LoadAndDecode(path), changedShown);
+    EXPECT_EQ(JPEGPrefetcher().Shared(), shared);
+}
+
 // Anything that would make the first decode differ from the prepared one leaves the prepared
 // picture unused, and the decode happens at once, from the bytes loaded.
 TEST_F(Prefetch, TakenOnlyForIdenticalBytesAndEqualOptions) {
