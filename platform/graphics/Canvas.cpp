@@ -166,7 +166,12 @@ void TCanvas::StretchDraw(const TRect& Rect, TGraphic& Graphic) {
 }
 
 void TCanvas::Draw(int X, int Y, TGraphic& Graphic) {
-    Graphic.Draw(*this, Rect(X, Y, X + Graphic.Width(), Y + Graphic.Height()));
+    // The far edges wrap around past the largest int, as 32-bit sums do on the original
+    // platform: a picture placed there draws nothing.
+    auto plus = [](int a, int b) {
+        return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+    };
+    Graphic.Draw(*this, Rect(X, Y, plus(X, Graphic.Width()), plus(Y, Graphic.Height())));
 }
 
 namespace {

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -119,6 +121,33 @@ TEST(Canvas, HalftoneOnlyForDeepBitmapsOnAShallowScreen) {
     SetScreenBitsPerPixel(24);
     EXPECT_EQ(DrawOn(1, 1, Rect(0, 0, 1, 1), b).pixel(0, 0), QColor(255, 255, 255).rgb());
     SetScreenBitsPerPixel(0);
+}
+
+// Drawn at its own size at any place: the far edges of a picture placed near the largest
+// int wrap around, so nothing is drawn (and nothing overflows).
+TEST(Canvas, DrawAtItsOwnSizeAnywhere) {
+    TBitmap b;
+    Number(b, 10, 10);
+    const struct {
+        int X, Y;
+        QRgb TopLeft;
+    } cases[] = {
+        {0, 0, qRgb(0, 0, 9)},
+        {-5, -2, qRgb(5, 2, 9)},
+        {std::numeric_limits<int>::max() - 3, 0, qRgb(1, 2, 3)},
+        {0, std::numeric_limits<int>::max(), qRgb(1, 2, 3)},
+        {std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), qRgb(1, 2, 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.X) + ", " + std::to_string(c.Y));
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(QColor(1, 2, 3));
+        QPainter painter(&image);
+        TCanvas canvas(&painter, 4, 4);
+        canvas.Draw(c.X, c.Y, b);
+        painter.end();
+        EXPECT_EQ(image.pixel(0, 0), c.TopLeft);
+    }
 }
 
 TEST(Canvas, PicturesBeyond32767PixelsDrawWhereTheyShould) {
