@@ -298,6 +298,7 @@ bool TApplication::Initialize() {
         FActivationFilter = new TActivationFilter(qApp);
         qApp->installEventFilter(FActivationFilter);
         SetInputHoldPass(EndsProgram);
+        PaintAfterPendingInput();
     }
     LoadResourceCursors();
     return true;

@@ -204,6 +204,60 @@ void PollOnPaintThread(int IntervalMs, std::function<bool()> Step) {
     timer->start();
 }
 
+namespace {
+
+// A window's repaint comes only once the input waiting for it has run, as the original
+// platform paints only when no other message waits: the update Qt asks for is put off to a
+// zero-time timer, which the event loop runs once it has delivered what the window system
+// has sent by then (the clicks made during a slow paint, say). A run of clicks thus ends in
+// one paint, of what the last one showed; updates asked for meanwhile join the one put off.
+class TPaintAfterInput : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::UpdateRequest || !watched->isWidgetType() ||
+            event == FLetThrough)
+            return false;
+        if (FPutOff.insert(watched).second) {
+            QPointer<QObject> target(watched);
+            PaintWhenIdle(target);
+        }
+        return true;
+    }
+
+  private:
+    void PaintWhenIdle(const QPointer<QObject>& target) {
+        QTimer::singleShot(0, target.data(), [this, target] {
+            if (!target)
+                return;
+            // Held input still to run (a decode that went on behind has ended) comes first.
+            const THolder* holder = Holder(false);
+            if (holder && holder->Count() > 0) {
+                PaintWhenIdle(target);
+                return;
+            }
+            FPutOff.erase(target.data());
+            QEvent update(QEvent::UpdateRequest);
+            QEvent* previous = std::exchange(FLetThrough, &update);
+            QCoreApplication::sendEvent(target.data(), &update);
+            FLetThrough = previous;
+        });
+    }
+
+    std::set<QObject*> FPutOff; // widgets whose update waits for the timer
+    QEvent* FLetThrough = nullptr;
+};
+
+} // namespace
+
+void PaintAfterPendingInput() {
+    static QPointer<TPaintAfterInput> filter;
+    if (filter || !QCoreApplication::instance())
+        return;
+    filter = new TPaintAfterInput(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
+
 void HoldEventType(int Type) {
     HeldTypes().insert(Type);
 }

@@ -42,6 +42,8 @@ bool PaintThreadRunning();
 // so that no other thread ever touches the event loop.
 void PollOnPaintThread(int IntervalMs, std::function<bool()> Step);
 
+// Layer internal: from now on a window repaints only once the input waiting for it has run.
+void PaintAfterPendingInput();
 // Layer internal: events of this type (a timer's tick) wait like input.
 void HoldEventType(int Type);
 // Layer internal: input that a hold lets through (the press on a control that ends the
