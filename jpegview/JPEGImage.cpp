@@ -32,6 +32,7 @@ struct TJPEGDrawDecode {
     // The decode took the worker's picture (or looked for it): the worker waits for a Release
     // that this decode owes, from whichever side ends it.
     bool OwesRelease = false;
+    bool AskWorker = true;
     std::function<void()> Hook; // tests: runs before the decode here
 
     // Takes the worker's picture when it is this one, else decodes; on the decoding thread.
@@ -54,11 +55,13 @@ struct TJPEGDrawDecode {
         const uint8_t* bytes = Data ? Data->Bytes.get() : nullptr;
         const size_t size = Data ? Data->Size : 0;
         const size_t fileSize = Data ? Data->FileSize : 0;
-        OwesRelease = true;
-        if (std::unique_ptr<TBitmap> prepared =
-                JPEGPrefetcher().Take(bytes, size, fileSize, Options, Outcome)) {
-            Bitmap = std::move(prepared);
-            return;
+        if (AskWorker) {
+            OwesRelease = true;
+            if (std::unique_ptr<TBitmap> prepared =
+                    JPEGPrefetcher().Take(bytes, size, fileSize, Options, Outcome)) {
+                Bitmap = std::move(prepared);
+                return;
+            }
         }
         if (Hook)
             Hook();
@@ -247,6 +250,7 @@ void TJPEGImage::SetDrawDecodeHook(std::function<void()> Hook) {
 
 void TJPEGImage::FreeBitmap() {
     FBitmap.reset();
+    FWithoutWorker = nullptr;
     FLateFault = TJPEGOutcome{};
     if (FDecode) {
         Abandon(FDecode);
@@ -461,6 +465,7 @@ bool TJPEGImage::Decode(bool MayWait) {
         auto d = std::make_shared<TJPEGDrawDecode>();
         d->Data = FData;
         d->Options = DecodeOptions();
+        d->AskWorker = !DecodesWithoutWorker();
         FDecode = d;
         // A picture decoded ahead from the same bytes with the same options is taken as it
         // is, its fault included; otherwise the decode happens on the decoding thread.
@@ -539,6 +544,26 @@ void TJPEGImage::DecodeFinished(const TJPEGDrawDecode* Decode) {
     FLateFault = out;
     JPEGPrefetcher().Release();
     Changed(this);
+}
+
+bool TJPEGImage::TakePrepared(const std::string& FileName) {
+    if (FBitmap || FDecode || !FData)
+        return false;
+    TJPEGOutcome out;
+    std::unique_ptr<TBitmap> bitmap = JPEGPrefetcher().TakeReady(FData.get(), DecodeOptions(), out);
+    if (!bitmap) {
+        if (!JPEGPrefetcher().Prepares(FileName))
+            FWithoutWorker = FData.get();
+        return false;
+    }
+    // What the first draw's decode would have done with the same picture.
+    ++Decodes;
+    FBitmap = std::move(bitmap);
+    if (out.PaletteSet)
+        FPaletteModified = true;
+    if (out.Sized && FPaletteModified)
+        Changed(this);
+    return true;
 }
 
 void TJPEGImage::RaiseLateFault() {

@@ -111,6 +111,13 @@ class TJPEGImage : public TGraphic {
     long DataUseCount() const { return FData.use_count(); }
     // Decodes run by all graphics of the process so far.
     static uint64_t DecodeCount();
+    // For a step that has just loaded this picture: takes the decode-ahead worker's finished
+    // picture of these very bytes now, when it has one without a fault (true); else, when the
+    // worker is not preparing FileName at all, the first draw decodes without asking the
+    // worker, which may go on to the next picture meanwhile.
+    bool TakePrepared(const std::string& FileName);
+    // Whether the first draw decodes without asking the worker.
+    bool DecodesWithoutWorker() const { return FData && FData.get() == FWithoutWorker; }
     // Whether a decode for a draw is going on behind (the draw stopped waiting for it).
     bool DecodePending() const { return FDecode != nullptr; }
 
@@ -147,6 +154,7 @@ class TJPEGImage : public TGraphic {
     TJPEGScale FScale = jsFullSize;
     bool FSmoothing = true;
     std::unique_ptr<TBitmap> FBitmap;
+    const TJPEGData* FWithoutWorker = nullptr; // the bytes whose draw does not ask the worker
     std::shared_ptr<TJPEGDrawDecode> FDecode;
     std::unique_ptr<TInputHold> FHold; // while the decode goes on behind
     TJPEGOutcome FLateFault;           // its Fault None for none

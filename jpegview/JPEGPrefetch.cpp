@@ -61,6 +61,11 @@ struct TFileIdentity {
 // not vouch for its bytes.
 constexpr time_t RecentChangeSeconds = 3;
 
+std::atomic<time_t>& RecentChange() {
+    static std::atomic<time_t> seconds{RecentChangeSeconds};
+    return seconds;
+}
+
 // The file's identity now; Size -1 when it cannot be had.
 TFileIdentity IdentityOf(const std::string& Path) {
     struct stat st {};
@@ -162,7 +167,8 @@ uint64_t TJPEGPrefetcher::HeldBytes(const TJPEGImage* Shown) {
 }
 
 void TJPEGPrefetcher::Request(const std::string& FileName, const TJPEGImage& Shown) {
-    Request(FileName, Shown.DecodeOptions(), HeldBytes(&Shown), !Shown.DecodedBitmap());
+    Request(FileName, Shown.DecodeOptions(), HeldBytes(&Shown),
+            !Shown.DecodedBitmap() && !Shown.DecodesWithoutWorker());
 }
 
 void TJPEGPrefetcher::DiscardLocked(std::shared_ptr<TJob> Job) {
@@ -267,6 +273,34 @@ std::shared_ptr<const TJPEGData> TJPEGPrefetcher::SharedBytes(const std::string&
         return nullptr;
     ++FShared;
     return bytes;
+}
+
+std::unique_ptr<TBitmap> TJPEGPrefetcher::TakeReady(const TJPEGData* Data,
+                                                    const TJPEGDecodeOptions& Options,
+                                                    TJPEGOutcome& Outcome) {
+    std::lock_guard lock(FLock);
+    const std::shared_ptr<TJob> job = FJob;
+    if (!Data || !job || job->Cancel || job->Bytes.get() != Data ||
+        !(job->Asked.Options == Options) || job->Stage != TJob::TStage::Done || !job->Usable ||
+        !job->Bitmap || job->Limit != GraphicMemoryLimit() ||
+        job->Outcome.Fault != TJPEGFault::None)
+        return nullptr;
+    Outcome = job->Outcome;
+    std::unique_ptr<TBitmap> bitmap = std::move(job->Bitmap);
+    DiscardLocked(job);
+    ++FAdopted;
+    return bitmap;
+}
+
+bool TJPEGPrefetcher::Prepares(const std::string& FileName) const {
+    std::error_code error;
+    const std::string path = std::filesystem::absolute(FileName, error).string();
+    std::lock_guard lock(FLock);
+    return !error && FJob && !FJob->Cancel && FJob->Asked.Path == path;
+}
+
+void TJPEGPrefetcher::SetRecentChangeSeconds(int Seconds) {
+    RecentChange() = Seconds;
 }
 
 uint64_t TJPEGPrefetcher::Shared() const {
@@ -467,7 +501,7 @@ void TJPEGPrefetcher::Prepare(TJob& Job) {
         {
             std::lock_guard lock(FLock);
             if (read && before == after && before.Size == size &&
-                after.Changed.tv_sec + RecentChangeSeconds < started.tv_sec)
+                after.Changed.tv_sec + RecentChange().load() < started.tv_sec)
                 Job.Identity = after;
             Job.Bytes = std::move(shared);
             Job.Size = kept;

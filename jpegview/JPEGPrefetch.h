@@ -51,7 +51,8 @@ class TJPEGPrefetcher {
     void Request(const std::string& FileName, const TJPEGDecodeOptions& Options,
                  uint64_t ShownBytes, bool AfterDecode);
     // The same, for the next picture of a viewer that shows Shown: its options and memory,
-    // after its first decode if it has not had it.
+    // after its first decode if it has not had it and that decode may take the worker's
+    // picture.
     void Request(const std::string& FileName, const TJPEGImage& Shown);
     // What a picture on screen holds (bytes and bitmap, the bitmap estimated from the header
     // before its first decode); 0 for none.
@@ -72,6 +73,14 @@ class TJPEGPrefetcher {
     // times) and had not changed in the seconds before it; else nullptr. Waits for a read of that file under way to end. A load that takes
     // them reads nothing, and the first decode finds them the worker's own.
     std::shared_ptr<const TJPEGData> SharedBytes(const std::string& FileName);
+    // For a step that has just loaded Data: the worker's finished decode of these very bytes
+    // (a load that took them from SharedBytes) with equal options and no fault, taken at once
+    // and without waiting; else nullptr, and nothing changes.
+    std::unique_ptr<TBitmap> TakeReady(const TJPEGData* Data, const TJPEGDecodeOptions& Options,
+                                       TJPEGOutcome& Outcome);
+    // Whether the worker prepares, or has prepared, FileName's picture (resolved as Request
+    // does).
+    bool Prepares(const std::string& FileName) const;
     // A picture has been decoded and drawn (or its decode failed): the worker may start on
     // the request and free what was dropped. Between Take and Release it does neither.
     void Release();
@@ -99,6 +108,9 @@ class TJPEGPrefetcher {
     uint64_t Helped() const;
     // Loads that took the worker's bytes.
     uint64_t Shared() const;
+    // Test hook: how long before a read a change leaves the file's bytes unvouched for (3 s;
+    // negative: a change in the same second as the read is trusted too).
+    static void SetRecentChangeSeconds(int Seconds);
 
   private:
     struct TJob;

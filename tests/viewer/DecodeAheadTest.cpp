@@ -15,8 +15,10 @@
 #include <QImage>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -28,12 +30,15 @@ std::string Fixture(const std::string& name) {
     return std::string(PICTAVO_FIXTURES) + "/jpeg/" + name;
 }
 
-struct DecodeAhead : ::testing::Test {
+// With Trusted, a file just written is as good as one written long ago: a step's load takes
+// the bytes the worker read, and the step takes the worker's finished picture at once.
+struct DecodeAhead : ::testing::TestWithParam<bool> {
     TTempDir dir;
     std::unique_ptr<TProgram> program;
     THarness* h = nullptr;
 
     // Five pictures a to e, each of its own size, so no two files have the same bytes.
+    void SetUp() override { TJPEGPrefetcher::SetRecentChangeSeconds(GetParam() ? -2 : 3); }
     void Start() {
         for (int i = 0; i < 5; ++i)
             dir.Write(std::string(1, char('a' + i)) + ".jpg", MakeJpeg(60 + i, 40 + i));
@@ -43,6 +48,7 @@ struct DecodeAhead : ::testing::Test {
     void TearDown() override {
         JPEGPrefetcher().SetEnabled(true);
         program.reset();
+        TJPEGPrefetcher::SetRecentChangeSeconds(3);
     }
     // Lets the step's paint happen.
     void Paint() {
@@ -56,7 +62,7 @@ struct DecodeAhead : ::testing::Test {
     }
 };
 
-TEST_F(DecodeAhead, EachStepTakesThePictureDecodedAheadInItsDirection) {
+TEST_P(DecodeAhead, EachStepTakesThePictureDecodedAheadInItsDirection) {
     Start();
     h->Click(FormApri->BtnApri);
     Paint();
@@ -103,7 +109,7 @@ TEST_F(DecodeAhead, EachStepTakesThePictureDecodedAheadInItsDirection) {
 }
 
 // With a single picture every step shows the same file, and every step finds it prepared.
-TEST_F(DecodeAhead, AFolderOfOnePictureHasEveryStepPrepared) {
+TEST_P(DecodeAhead, AFolderOfOnePictureHasEveryStepPrepared) {
     dir.Write("solo.jpg", MakeJpeg(64, 48));
     program = std::make_unique<TProgram>(dir.Path());
     h = &program->H;
@@ -123,7 +129,7 @@ TEST_F(DecodeAhead, AFolderOfOnePictureHasEveryStepPrepared) {
 }
 
 // The same browsing with and without the worker: the same screens, the same reports.
-TEST_F(DecodeAhead, ShowsAndReportsWhatDecodingAtThePaintGives) {
+TEST_P(DecodeAhead, ShowsAndReportsWhatDecodingAtThePaintGives) {
     namespace fs = std::filesystem;
     const char* const files[][2] = {
         {"gray.jpg", "a.jpg"},          {"progressive.jpg", "b.jpg"},
@@ -160,7 +166,9 @@ TEST_F(DecodeAhead, ShowsAndReportsWhatDecodingAtThePaintGives) {
         for (int i = 0; i < 9; ++i) {
             WaitForDecodeAhead();
             if (i == 6) {
-                // The file prepared for this step changes before it: same size, other bytes.
+                // The file prepared for this step changes before it: same size, other bytes
+                // (a clock tick after the worker read it, so that its times show the change).
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 std::string bytes = ReadFileBytes(dir.Path() + "/a.jpg");
                 bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x10);
                 dir.Write("a.jpg", bytes);
@@ -188,7 +196,7 @@ TEST_F(DecodeAhead, ShowsAndReportsWhatDecodingAtThePaintGives) {
 
 // Nothing stays prepared once the chooser changes folder or the viewer is closed; a hidden
 // viewer prepares nothing, and the program's end waits for the worker.
-TEST_F(DecodeAhead, DroppedWhenTheFolderChangesOrTheViewerCloses) {
+TEST_P(DecodeAhead, DroppedWhenTheFolderChangesOrTheViewerCloses) {
     dir.MakeDir("sub");
     Start();
     const struct {
@@ -234,7 +242,7 @@ TEST_F(DecodeAhead, DroppedWhenTheFolderChangesOrTheViewerCloses) {
 // The chooser's first picture is prepared once its file list has stayed as it is for a
 // while, again after each change of folder, and "Apri" shows it without decoding; pressed at
 // once, "Apri" has it decoded from the click on.
-TEST_F(DecodeAhead, TheChoosersFirstPictureIsPreparedWhileTheUserStaysThere) {
+TEST_P(DecodeAhead, TheChoosersFirstPictureIsPreparedWhileTheUserStaysThere) {
     dir.MakeDir("sub");
     dir.Write("sub/x.jpg", MakeJpeg(30, 20));
     dir.Write("sub/y.jpg", MakeJpeg(31, 20));
@@ -297,5 +305,10 @@ TEST_F(DecodeAhead, TheChoosersFirstPictureIsPreparedWhileTheUserStaysThere) {
     }
     EXPECT_TRUE(h->Boxes.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, DecodeAhead, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "SharedWithTheWorker" : "ReadAgain";
+                         });
 
 } // namespace
