@@ -26,13 +26,22 @@ int32_t Prev(int32_t i) { return static_cast<int32_t>(static_cast<uint32_t>(i) -
 // The way the last step went (forward at first); the picture that way is decoded ahead.
 bool LastStepBack = false;
 
+// While the viewer shows its first picture, on being entered.
+bool ShowingFirst = false;
+
 // Has the picture the next step from CurrentIndex would show decoded ahead: the next tick's
 // while the slideshow runs, else the next one in the direction of the last step. Only for a
-// viewer on screen, whose picture gets painted.
-void PrepareNextStep(const TFEJpeg* Control) {
-    const auto* shown = dynamic_cast<const TJPEGImage*>(Control->Picture()->Graphic());
+// viewer on screen, whose picture gets painted. A step's own picture, just loaded, takes the
+// worker's decode of it now when that is done, so the worker starts on the next one at once
+// rather than after the paint; when the worker is not preparing it at all, the paint decodes
+// it beside the worker. Not the viewer's first picture: the window it opens in is made and
+// painted first, with the machine to itself.
+void PrepareNextStep(const TFEJpeg* Control, bool First = false) {
+    auto* shown = dynamic_cast<TJPEGImage*>(Control->Picture()->Graphic());
     if (!shown || !FormImages->Visible())
         return;
+    if (!First && CurrentIndex >= 0 && CurrentIndex < ImageNames->Count())
+        shown->TakePrepared(ImageNames->Strings(CurrentIndex));
     const int32_t n = ChooserFileCount();
     int32_t next = 0;
     if (FormImages->Timer1->Enabled())
@@ -54,10 +63,12 @@ TTimer* ChooserIdle = nullptr;
 
 // Has Name decoded ahead as the viewer's first picture: with the picture control's settings,
 // from now on, beside whatever the user-interface thread does meanwhile.
-void PrepareFirstPicture(const std::string& Name) {
-    const auto* shown = dynamic_cast<const TJPEGImage*>(FormImages->Immagine->Picture()->Graphic());
-    JPEGPrefetcher().Request(Name, FormImages->Immagine->DecodeOptions(),
-                             TJPEGPrefetcher::HeldBytes(shown), false);
+void PrepareFirstPicture(const std::string& Name, const TFEJpeg* Control = nullptr) {
+    if (!Control)
+        Control = FormImages->Immagine;
+    const auto* shown = dynamic_cast<const TJPEGImage*>(Control->Picture()->Graphic());
+    JPEGPrefetcher().Request(Name, Control->DecodeOptions(), TJPEGPrefetcher::HeldBytes(shown),
+                             false);
 }
 
 // The chooser's file list was filled, or its folder changed: its first picture is prepared
@@ -162,6 +173,10 @@ void TFormImages::FormCreate(TObject*) {
         if (clicked)
             clicked(Sender);
     };
+    // The folder the program starts in is the one "Apri" is most likely pressed on, soon:
+    // its first picture is prepared from the start, while the chooser comes up.
+    if (FormApri->Files->Items()->Count() > 0)
+        PrepareFirstPicture(FormApri->Files->Items()->Strings(0), Immagine);
 }
 
 void TFormImages::FormDestroy(TObject*) {
@@ -185,6 +200,12 @@ void TFormImages::FormActivate(TObject*) {
         JPEGPrefetcher().Drop();
     LastStepBack = false;
     CurrentIndex = 0;
+    struct TFirst {
+        TFirst() { ShowingFirst = true; }
+        ~TFirst() { ShowingFirst = false; }
+        TFirst(const TFirst&) = delete;
+        TFirst& operator=(const TFirst&) = delete;
+    } first;
     ShowImage(0);
 }
 
@@ -229,7 +250,7 @@ void TFormImages::ShowImage(int32_t Index) {
     Immagine->Picture()->Assign(LoadedJpeg);
     LInfo->SetCaption("File n. " + IntToStr(int64_t{Index} + 1) + " - " + "Nome File : " +
                       ImageNames->Strings(Index));
-    PrepareNextStep(Immagine);
+    PrepareNextStep(Immagine, ShowingFirst);
 }
 
 void TFormImages::TBtnAvantiClick(TObject*) {
