@@ -29,7 +29,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xscreen import Screen, resident_kib, start_display, stop, wait_line  # noqa: E402
+from xscreen import (Screen, resident_kib, start_display, stop, trace_lines,  # noqa: E402
+                     wait_line)
 
 BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
 ROUNDS = int(sys.argv[2]) if len(sys.argv) > 2 else 6
@@ -49,7 +50,7 @@ def bare_decode(photo):
 class Program:
     """One fresh ZRVImmag in the photographs' folder, with its chooser on screen."""
 
-    def __init__(self, screen, env, folder, trace, chooser_looks=None):
+    def __init__(self, screen, env, folder, trace, learnt=None):
         if os.path.exists(trace):
             os.remove(trace)
         self.screen, self.trace = screen, trace
@@ -57,27 +58,31 @@ class Program:
             [os.path.abspath(os.path.join(BUILD, "ZRVImmag"))], cwd=folder,
             env=dict(env, QT_QPA_PLATFORM="xcb", PICTAVO_TRACE=trace),
             stderr=subprocess.DEVNULL)
-        chooser = int(wait_line(trace, "shown FormApri")[2])
-        place = wait_line(trace, "place FormApri BtnApri")
-        x, y, w, h = (int(v) for v in place[3:7])
-        self.apri = screen.to_root(chooser, x + w // 2, y + h // 2)
-        # Where the chooser shows that it is painted: its button's face and its own background.
-        self.marks = [screen.to_root(chooser, x + 4, y + h // 2), screen.to_root(chooser, 2, 2)]
-        if chooser_looks is None:
-            # The first program of the run: its chooser's look is learnt once it is still.
-            looks, since = screen.points(self.marks), time.perf_counter()
+        if learnt is None:
+            # The first program of the run, not timed: where its chooser settles (the program
+            # centres it, so every later one comes to the same place), where "Apri" is there,
+            # and how the chooser looks once painted.
+            chooser = int(wait_line(trace, "shown FormApri")[2])
+            x, y, w, h = (int(v) for v in wait_line(trace, "place FormApri BtnApri")[3:7])
+            wait_line(trace, "activate FormApri")
+            looks, since = None, time.perf_counter()
             while time.perf_counter() - since < 1.0:
-                now = screen.points(self.marks)
+                apri = screen.to_root(chooser, x + w // 2, y + h // 2)
+                # Where the chooser shows that it is painted: its button's face and its own
+                # background.
+                marks = [screen.to_root(chooser, x + 4, y + h // 2), screen.to_root(chooser, 2, 2)]
+                now = (apri, marks, screen.points(marks))
                 if now != looks:
                     looks, since = now, time.perf_counter()
                 time.sleep(0.005)
-            self.chooser_looks = looks
+            self.learnt = looks
         else:
-            self.chooser_looks = chooser_looks
+            self.learnt = learnt
             end = time.perf_counter() + 30
-            while screen.points(self.marks) != chooser_looks:
+            while screen.points(learnt[1]) != learnt[2]:
                 if time.perf_counter() > end:
                     raise SystemExit("the chooser never came on screen")
+        self.apri = self.learnt[0]
         self.avanti = None
 
     def open_viewer(self):
@@ -85,7 +90,8 @@ class Program:
         self.screen.click(*self.apri)
         took, changes = self.screen.settle(t)
         if changes == 0:
-            raise SystemExit("the viewer's picture never came")
+            tail = "".join(trace_lines(self.trace)[-12:])
+            raise SystemExit("the viewer's picture never came; the trace ends:\n" + tail)
         if self.avanti is None:
             viewer = int(wait_line(self.trace, "shown FormImages")[2])
             place = wait_line(self.trace, "place FormImages TBtnAvanti")
@@ -141,7 +147,7 @@ def main():
         screen = Screen(display, PROBES)
         # The chooser's look, learnt from a first program that is not timed.
         program = Program(screen, env, folder, trace)
-        looks = program.chooser_looks
+        looks = program.learnt
         program.close()
         for _ in range(ROUNDS):
             program = Program(screen, env, folder, trace, looks)
