@@ -135,6 +135,8 @@ class THolder : public QObject {
     }
 
     int Count() const { return static_cast<int>(FQueue.size()); }
+    // No hold left, and held input still to run.
+    bool Replaying() const { return FHolds == 0 && !FQueue.empty(); }
 
   private:
     int FHolds = 0;
@@ -230,9 +232,10 @@ class TPaintAfterInput : public QObject {
         QTimer::singleShot(0, target.data(), [this, target] {
             if (!target)
                 return;
-            // Held input still to run (a decode that went on behind has ended) comes first.
+            // Held input still to run (a decode that went on behind has ended) comes first;
+            // while the decode goes on, the windows repaint what they showed.
             const THolder* holder = Holder(false);
-            if (holder && holder->Count() > 0) {
+            if (holder && holder->Replaying()) {
                 PaintWhenIdle(target);
                 return;
             }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,7 +53,16 @@ class LongDecodeTest : public TDesktopTest, public ::testing::WithParamInterface
     void UncoverToolbar() {
         const TBox button = Place("FormImages", "TBtnAvanti");
         const TBox strip{button.Left, button.Top, ToDevice(120), button.Height};
-        const auto before = X->Pixels(strip);
+        // The toolbar as it stays: the click's own repaint of it may still be on its way.
+        auto before = X->Pixels(strip);
+        double still = MonotonicSeconds();
+        ASSERT_TRUE(WaitUntil([&] {
+            if (auto now = X->Pixels(strip); now != before) {
+                before = std::move(now);
+                still = MonotonicSeconds();
+            }
+            return MonotonicSeconds() - still >= 0.3;
+        }, 10));
         const Window cover = X->Cover(strip);
         ASSERT_TRUE(WaitUntil([&] { return X->Pixels(strip) != before; }, 10));
         const double start = MonotonicSeconds();
