@@ -221,28 +221,31 @@ class TPaintAfterInput : public QObject {
             event == FLetThrough)
             return false;
         if (FPutOff.insert(watched).second) {
-            QPointer<QObject> target(watched);
-            PaintWhenIdle(target);
+            // A widget that goes before its timer leaves no stale entry behind.
+            connect(watched, &QObject::destroyed, this, &TPaintAfterInput::Forget,
+                    Qt::UniqueConnection);
+            PaintWhenIdle(watched);
         }
         return true;
     }
 
   private:
-    void PaintWhenIdle(const QPointer<QObject>& target) {
-        QTimer::singleShot(0, target.data(), [this, target] {
-            if (!target)
-                return;
+    void Forget(QObject* Gone) { FPutOff.erase(Gone); }
+
+    // The timer goes with the widget: it never fires for one that is gone.
+    void PaintWhenIdle(QObject* Target) {
+        QTimer::singleShot(0, Target, [this, Target] {
             // Held input still to run (a decode that went on behind has ended) comes first;
             // while the decode goes on, the windows repaint what they showed.
             const THolder* holder = Holder(false);
             if (holder && holder->Replaying()) {
-                PaintWhenIdle(target);
+                PaintWhenIdle(Target);
                 return;
             }
-            FPutOff.erase(target.data());
+            FPutOff.erase(Target);
             QEvent update(QEvent::UpdateRequest);
             QEvent* previous = std::exchange(FLetThrough, &update);
-            QCoreApplication::sendEvent(target.data(), &update);
+            QCoreApplication::sendEvent(Target, &update);
             FLetThrough = previous;
         });
     }
