@@ -291,9 +291,18 @@ void TForm::CheckRestoreAfter(int delay) {
 }
 
 void TForm::ApplyNormalBounds() {
-    if (!FWidget || FWidget->windowState() != Qt::WindowNoState || FNormalWidth < 0 ||
-        !FRestoring) {
+    if (!FWidget || !FWidget->isVisible() || FWidget->windowState() != Qt::WindowNoState ||
+        FNormalWidth < 0 || !FRestoring) {
         FRestoring = false;
+        return;
+    }
+    // A window manager taking on a window it is to maximize may first publish it in its normal
+    // state, before it maximizes and maps it (mutter does). That is no restore: one is applied
+    // only to a window on the screen, checked again once the window is shown. Resized at that
+    // moment, the window would take the normal size while the manager maximizes it, and never
+    // learn the size it was given.
+    if (const QWindow* handle = FWidget->windowHandle(); handle && !handle->isExposed()) {
+        CheckRestoreAfter(50);
         return;
     }
     const QRect outer = WindowOuterGeometry(FWidget);

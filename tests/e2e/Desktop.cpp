@@ -281,11 +281,16 @@ std::string TDesktopTest::ViewerScreenFault() const {
     }
     if (!placed)
         return "no place for the picture in the trace";
-    const std::vector<unsigned long> screen = X->Pixels(area);
-    if (screen.size() != size_t(area.Width) * size_t(area.Height))
-        return "the screen could not be read";
     // Client coordinates to the pixels read.
     const int dx = area.Left - client.Left, dy = area.Top - client.Top;
+    // Xwayland keeps no picture of the screen (its root window reads back nothing the
+    // compositor shows); what the compositor shows of a window there is the window's own
+    // buffer, read instead.
+    const std::vector<unsigned long> screen =
+        Manager() == "mutter-wayland" ? X->WindowPixels(viewer, TBox{dx, dy, area.Width, area.Height})
+                                      : X->Pixels(area);
+    if (screen.size() != size_t(area.Width) * size_t(area.Height))
+        return "the screen could not be read";
     const auto at = [&](int x, int y) {
         return screen[size_t(y - dy) * size_t(area.Width) + size_t(x - dx)];
     };

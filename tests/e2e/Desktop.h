@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -91,10 +92,15 @@ protected:
 // (on X11) and KDE.
 inline constexpr const char* KManagers[] = {"openbox", "icewm", "xfwm4", "mutter", "kwin_x11"};
 
-// A case's name for the manager it runs under.
+// A case's name for the manager it runs under (letters, digits and underscores only:
+// "mutter-wayland" is "mutterwayland").
 struct TManagerName {
     template <class P> std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-        return info.param;
+        std::string name;
+        for (const char* c = info.param; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c)) || *c == '_')
+                name += *c;
+        return name;
     }
 };
 

@@ -252,7 +252,7 @@ TEST_P(ManagerTest, ClosingABoxOrDialogOfTheViewerDoesNotRestartIt) {
 
 // And GNOME's Wayland session, through Xwayland.
 INSTANTIATE_TEST_SUITE_P(Xwayland, ManagerTest, ::testing::Values("mutter-wayland"),
-                         [](const auto&) { return std::string("mutterwayland"); });
+                         TManagerName());
 INSTANTIATE_TEST_SUITE_P(Managers, ManagerTest,
                          ::testing::Values("openbox", "icewm", "xfwm4", "mutter", "kwin_x11"),
                          [](const auto& manager) { return std::string(manager.param); });

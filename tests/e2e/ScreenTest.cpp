@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the screen shows of the viewer, read from the X server: the maximized viewer painted
 // over its whole client area as soon as it is up, after a step and after it is restored and
-// maximized again, under every manager. Xwayland keeps no picture of the screen (its root
-// window reads back nothing the compositor shows), so GNOME's Wayland session is not read here.
+// maximized again, under every manager and in GNOME's Wayland session (there from the buffer
+// Xwayland hands the compositor).
 
 #include "Desktop.h"
 
@@ -29,12 +29,6 @@ TEST_P(ScreenTest, TheWholeViewerIsOnScreenWhenShownStepsAndMaximizedAgain) {
     X->SetMaximized(viewer, false);
     ASSERT_TRUE(WaitUntil([&] { return !X->HasState(viewer, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
     EXPECT_EQ(WaitViewerOnScreen(), "") << "restored";
-    // Set aside under icewm until the cause is found: once in a sanitized run of the whole
-    // tier, the viewer maximized again under icewm stayed black right of its restored width
-    // for the whole wait ("toolbar #000000 instead of #d4d0c8 at 536,32 of the client area
-    // 1280x979"), the look of the black viewer seen under mutter.
-    if (Manager() == "icewm")
-        return;
     X->SetMaximized(viewer, true);
     ASSERT_TRUE(WaitUntil([&] { return X->HasState(viewer, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
     EXPECT_EQ(WaitViewerOnScreen(), "") << "maximized again";
@@ -42,5 +36,7 @@ TEST_P(ScreenTest, TheWholeViewerIsOnScreenWhenShownStepsAndMaximizedAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Managers, ScreenTest,
                          ::testing::ValuesIn(KManagers), TManagerName());
+INSTANTIATE_TEST_SUITE_P(Xwayland, ScreenTest, ::testing::Values("mutter-wayland"),
+                         TManagerName());
 
 } // namespace
