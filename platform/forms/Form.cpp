@@ -330,13 +330,19 @@ void TForm::SyncGeometryFromWidget() {
     if (!FWidget || (FShownOnce && !FWidget->isVisible()))
         return;
     QRect outer = WindowOuterGeometry(FWidget);
-    // A maximized window covers the work area, frame included: its outer size is read from
-    // there. Its own geometry and frame pass through other sizes while the window manager
-    // maximizes and frames it (just after it was shown, say), at moments that vary.
+    // A maximized window's outer size is the frame the window manager gave it, as the X
+    // server has it: over the whole work area, or more where the manager puts the borders
+    // off the screen (icewm). Qt's own record of it passes through other sizes while the
+    // manager maximizes and frames the window, and a frame that does not cover the work area
+    // yet is not the maximized one; until there is one (and with no window manager, off X11)
+    // the outer size is the work area.
     if (FWidget->isVisible() && (FWidget->windowState() & Qt::WindowMaximized) &&
         !(FWidget->windowState() & Qt::WindowMinimized))
-        if (const QScreen* screen = FWidget->screen())
-            outer = screen->availableGeometry();
+        if (const QScreen* screen = FWidget->screen()) {
+            const QRect area = screen->availableGeometry();
+            QRect framed;
+            outer = ServerOuterGeometry(FWidget, framed) && framed.contains(area) ? framed : area;
+        }
     // Each change while a restore settles puts its check off until the changes stop (ms).
     if (FRestoring)
         CheckRestoreAfter(50);
@@ -375,6 +381,7 @@ void TForm::SetVisible(bool value) {
             ShowMaximized(w);
         else
             w->show();
+        AwaitManager();
         // Centred by the outer size, again once the frame around the client area is known.
         if (FPosition == TPosition::poScreenCenter && FWindowState != TWindowState::wsMaximized)
             CentreOnScreen(w, OwnerWidget(w));
@@ -392,11 +399,21 @@ void TForm::SetVisible(bool value) {
     } else {
         PlaceWhereLeft();
         w->show();
+        AwaitManager();
     }
     SyncGeometryFromWidget();
     TraceFormShown(this);
     if (OnShow)
         OnShow(this);
+}
+
+void TForm::AwaitManager() {
+    // A window shown maximized is sized by the window manager, after the show: a form's
+    // outer size is that of its maximized frame from its first showing on, as the program's
+    // handlers (the activation that follows) read it. The wait ends when the manager has
+    // mapped the window, at once with no manager, and gives up after a second.
+    if ((FWidget->windowState() & Qt::WindowMaximized) && !FWidget->isMinimized())
+        WaitUntilOnScreen(FWidget, 1000);
 }
 
 void TForm::RememberPlace() {
@@ -479,6 +496,8 @@ void TForm::Show() {
     if (FWidget->isMinimized()) {
         FWidget->setWindowState((FWidget->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         FWidget->show();
+        AwaitManager();
+        SyncGeometryFromWidget();
     }
     BringToFront();
     Application->ActivateForm(this);

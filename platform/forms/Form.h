@@ -114,6 +114,8 @@ private:
     // is shown.
     void RememberPlace();
     void PlaceWhereLeft();
+    // Just shown maximized: waits for the window manager to have made the window.
+    void AwaitManager();
     void CreateChildWindows(TWinControl* parent);
     std::string FDesignResource;
     std::map<std::string, std::function<void(TComponent*)>> FFieldBinders;

@@ -5,7 +5,9 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 
@@ -136,6 +138,55 @@ QPoint WindowClientOrigin(const QWidget* w) {
 
 QRect WindowOuterGeometry(const QWidget* w) {
     return w->geometry().marginsAdded(WindowFrameExtents(w));
+}
+
+namespace {
+bool Viewable(xcb_connection_t* c, xcb_window_t w) {
+    xcb_get_window_attributes_reply_t* r =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    const bool viewable = r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(r);
+    return viewable;
+}
+} // namespace
+
+bool ServerOuterGeometry(const QWidget* w, QRect& Outer) {
+    xcb_connection_t* c = Connection();
+    if (!w || !c || !w->isWindow() || !w->testAttribute(Qt::WA_WState_Created))
+        return false;
+    const auto window = static_cast<xcb_window_t>(w->winId());
+    if (!Viewable(c, window))
+        return false;
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!g)
+        return false;
+    const QSize device(g->width, g->height);
+    std::free(g);
+    const double ratio = w->devicePixelRatioF() > 0 ? w->devicePixelRatioF() : 1.0;
+    const QPoint origin = WindowClientOrigin(w);
+    QMargins extents;
+    if (!ManagerFrameExtents(w, extents))
+        extents = QMargins();
+    const QRect client(qRound(origin.x() / ratio), qRound(origin.y() / ratio),
+                       qRound(device.width() / ratio), qRound(device.height() / ratio));
+    Outer = client.marginsAdded(extents);
+    return true;
+}
+
+bool WaitUntilOnScreen(const QWidget* w, int milliseconds) {
+    xcb_connection_t* c = Connection();
+    if (!w || !c || !w->isWindow() || !w->testAttribute(Qt::WA_WState_Created))
+        return false;
+    const auto window = static_cast<xcb_window_t>(w->winId());
+    xcb_flush(c);
+    QElapsedTimer waited;
+    waited.start();
+    while (!Viewable(c, window)) {
+        if (waited.elapsed() >= milliseconds)
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
 }
 
 void WatchWindowFrames() {

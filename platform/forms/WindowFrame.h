@@ -24,6 +24,15 @@ bool ManagerFrameExtents(const QWidget* TopLevel, QMargins& Extents);
 QPoint WindowClientOrigin(const QWidget* TopLevel);
 // The whole window, frame included, in screen coordinates.
 QRect WindowOuterGeometry(const QWidget* TopLevel);
+// The whole window as the X server has it now: the client window's place and size with the
+// manager's frame extents around it (none where it records none). False off X11 and while
+// the window is not on the screen. Qt takes a manager's changes in a while; this is the
+// window the manager has made, as it has made it.
+bool ServerOuterGeometry(const QWidget* TopLevel, QRect& Outer);
+// Waits, up to a bound, until the X server shows a top-level window that has just been shown
+// (the window manager, if any, has taken it on, framed and placed it, and mapped it). Runs
+// no events meanwhile. False when it did not come in time, or off X11.
+bool WaitUntilOnScreen(const QWidget* TopLevel, int Milliseconds);
 
 // Frame widths the X server counts in its pixels, in a window's own pixels at this device
 // pixel ratio (rounded to the nearest).

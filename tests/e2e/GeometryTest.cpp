@@ -85,6 +85,7 @@ TEST_P(GeometryTest, RestoredViewerHasItsDesignBoundsAndFitsByTheOuterSizeInForc
     ClickControl("FormImages", "TBtnAvanti");
     ASSERT_TRUE(WaitInfo("File n. 2", mark));
     EXPECT_TRUE(HasLine(Bounds(FittedSize(546, 295)), mark)) << "fit for outer 546 x 295";
+    EXPECT_EQ(WaitViewerOnScreen(), "") << "restored, after a step";
 
     X->SetMaximized(viewer, true);
     ASSERT_TRUE(WaitUntil([&] { return X->HasState(viewer, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
@@ -98,16 +99,17 @@ TEST_P(GeometryTest, RestoredViewerHasItsDesignBoundsAndFitsByTheOuterSizeInForc
         last = frame;
         return same >= 3;
     }));
-    // icewm puts a maximized window's side borders off the screen: the window is fitted by
-    // the part of its frame on the screen.
-    const int width = std::min(frame.Right(), X->ScreenWidth()) - std::max(frame.Left, 0);
-    const int height = std::min(frame.Bottom(), X->ScreenHeight()) - std::max(frame.Top, 0);
+    // Fitted by the whole frame the manager gave, also where part of it is off the screen
+    // (icewm puts a maximized window's borders there).
+    const int width = frame.Width;
+    const int height = frame.Height;
     mark = Mark();
     ClickControl("FormImages", "TBtnAvanti");
     ASSERT_TRUE(WaitInfo("File n. 1", mark));
     EXPECT_TRUE(HasLine(Bounds(FittedSize(width, height)), mark))
         << "fit for outer " << width << " x " << height << " of the frame " << frame.Left << ","
         << frame.Top << " " << frame.Width << "x" << frame.Height;
+    EXPECT_EQ(WaitViewerOnScreen(), "") << "maximized again, after a step";
 }
 
 TEST_P(GeometryTest, AboutBoxIsCentredByItsOuterSize) {

@@ -91,19 +91,19 @@ TEST_P(ManagerTest, TheChooserAndTheViewerTakeTurnsInFrontAndTheFirstFitIsTheMax
     EXPECT_EQ(TypeOf(viewer), std::vector<std::string>{"_NET_WM_WINDOW_TYPE_NORMAL"});
     ExpectInFront(viewer, chooser, "after Apri");
     ASSERT_TRUE(WaitUntil([&] { return X->HasState(viewer, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
-    // The frame on screen (icewm puts a maximized window's side borders off screen).
-    TBox frame = SteadyFrame(viewer);
-    const TBox whole = frame;
-    frame.Width = std::min(frame.Right(), X->ScreenWidth()) - std::max(frame.Left, 0);
-    frame.Height = std::min(frame.Bottom(), X->ScreenHeight()) - std::max(frame.Top, 0);
-    EXPECT_EQ(firstFit, FitFor(frame)) << "maximized frame " << whole.Left << "," << whole.Top
-                                       << " " << whole.Width << " x " << whole.Height;
+    // The whole frame the manager gave, also where part of it is off the screen (icewm puts
+    // a maximized window's borders there).
+    const TBox frame = SteadyFrame(viewer);
+    EXPECT_EQ(firstFit, FitFor(frame)) << "maximized frame " << frame.Left << "," << frame.Top
+                                       << " " << frame.Width << " x " << frame.Height;
+    EXPECT_EQ(WaitViewerOnScreen(), "") << "after Apri";
 
     // A later step keeps the fit (the trace names a size only when it changes).
     mark = Mark();
     ClickControl("FormImages", "TBtnAvanti");
     ASSERT_TRUE(WaitInfo("File n. 2", mark));
     EXPECT_EQ(LastLine(Lines(), "bounds Immagine", 0), FitFor(frame));
+    EXPECT_EQ(WaitViewerOnScreen(), "") << "after a step";
 
     ClickControl("FormImages", "TBtnDirs");
     ExpectInFront(chooser, viewer, "after Seleziona directory");
@@ -111,6 +111,7 @@ TEST_P(ManagerTest, TheChooserAndTheViewerTakeTurnsInFrontAndTheFirstFitIsTheMax
     ClickControl("FormApri", "BtnApri");
     ASSERT_TRUE(WaitInfo("File n. 1", mark));
     ExpectInFront(viewer, chooser, "after the second Apri");
+    EXPECT_EQ(WaitViewerOnScreen(), "") << "after the second Apri";
 }
 
 // A box or modal dialog is a dialog window of the window it was opened from, centred by the
