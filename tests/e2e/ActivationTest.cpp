@@ -19,11 +19,13 @@ protected:
         ASSERT_TRUE(WaitInfo("File n. 1 - Nome File : a.jpg", mark));
         Viewer = FormWindow("FormImages");
         ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == Viewer; }));
+        EXPECT_EQ(WaitViewerOnScreen(), "") << "after Apri";
     }
     void Step(const std::string& button, const std::string& caption) {
         const size_t mark = Mark();
         ClickControl("FormImages", button);
         ASSERT_TRUE(WaitInfo(caption, mark)) << "after " << button;
+        EXPECT_EQ(WaitViewerOnScreen(), "") << "after " << button;
     }
     // "Seleziona directory": the chooser comes to the front, active.
     // The chooser in front, active for the window system and for the program (which takes a
@@ -57,6 +59,7 @@ TEST_P(ActivationTest, AprShowsTheViewerAndEveryAprRestartsIt) {
     EXPECT_TRUE(WaitInfo("File n. 1", mark));
     EXPECT_EQ(CountLines("activate FormImages", mark), 1);
     EXPECT_TRUE(WaitUntil([&] { return X->ActiveWindow() == Viewer; }));
+    EXPECT_EQ(WaitViewerOnScreen(), "") << "after the second Apri";
 }
 
 TEST_P(ActivationTest, AClickOnAToolbarButtonOfTheInactiveViewerRestartsThenSteps) {
@@ -75,6 +78,7 @@ TEST_P(ActivationTest, AClickOnAToolbarButtonOfTheInactiveViewerRestartsThenStep
     EXPECT_EQ(seen, (std::vector<std::string>{"activate FormImages",
                                               "caption LInfo File n. 1 - Nome File : a.jpg",
                                               "caption LInfo File n. 2 - Nome File : b.jpg"}));
+    EXPECT_EQ(WaitViewerOnScreen(), "") << "after the restart and its step";
 }
 
 // The restart's box must not swallow the click: after it closes, the button's step follows.

@@ -48,6 +48,7 @@ TEST_P(BurstTest, EveryClickOfABurstStepsOnce) {
         if (line.rfind("caption LInfo", 0) == 0)
             last = line;
     EXPECT_EQ(last, "caption LInfo File n. 2 - Nome File : b.jpg");
+    EXPECT_EQ(WaitViewerOnScreen(), "") << "after the burst";
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, BurstTest, ::testing::ValuesIn(KManagers), TManagerName());

@@ -35,6 +35,7 @@ TEST_P(WalkTest, ChooserViewerSlideshowAboutAndAMailLink) {
         mark = Mark();
         ClickControl("FormImages", button);
         ASSERT_TRUE(WaitInfo(caption, mark)) << button << " -> " << caption;
+        EXPECT_EQ(WaitViewerOnScreen(), "") << button << " -> " << caption;
     }
 
     // The slideshow, its interval set in the dialog (one second, the arrows' floor).
@@ -50,6 +51,7 @@ TEST_P(WalkTest, ChooserViewerSlideshowAboutAndAMailLink) {
     ClickControl("FormImages", "BtnPlay"); // stops it
     mark = Mark();
     EXPECT_FALSE(WaitInfo("File n.", Mark(), 3)) << "the slideshow went on";
+    EXPECT_EQ(WaitViewerOnScreen(), "") << "after the slideshow";
 
     // Back to the chooser, the about box and one of its links.
     ClickControl("FormImages", "TBtnDirs");
