@@ -39,11 +39,13 @@ const QWidget* OwnerWidget(const QWidget* w) {
 
 const char* const kFormProperty = "pictavoForm";
 
-// Maximized: the window manager's maximize where there is one; where there is none (a bare
-// X server) the window covers the screen's work area all the same.
+// Maximized: the window manager's maximize where there is one, the window keeping its normal
+// bounds for the manager to give back on a restore (in one resize); where there is none (a
+// bare X server, the offscreen platform) the window covers the screen's work area all the same.
 void ShowMaximized(QWidget* w) {
-    if (QScreen* screen = w->screen())
-        w->setGeometry(screen->availableGeometry());
+    if (!WindowManagerRunning())
+        if (QScreen* screen = w->screen())
+            w->setGeometry(screen->availableGeometry());
     w->showMaximized();
 }
 

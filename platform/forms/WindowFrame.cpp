@@ -150,6 +150,34 @@ bool Viewable(xcb_connection_t* c, xcb_window_t w) {
 }
 } // namespace
 
+bool WindowManagerRunning() {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return false;
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* a =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+    if (!a)
+        return false;
+    const xcb_atom_t atom = a->atom;
+    std::free(a);
+    // The check window a property names, or none.
+    const auto named = [c, atom](xcb_window_t w) {
+        xcb_window_t found = XCB_WINDOW_NONE;
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, w, atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        if (r && r->type == XCB_ATOM_WINDOW && r->format == 32 &&
+            xcb_get_property_value_length(r) == 4)
+            found = *static_cast<const xcb_window_t*>(xcb_get_property_value(r));
+        std::free(r);
+        return found;
+    };
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t check = named(root);
+    // A manager that has gone leaves the root's property naming a window that is no more.
+    return check != XCB_WINDOW_NONE && named(check) == check;
+}
+
 bool ServerOuterGeometry(const QWidget* w, QRect& Outer) {
     xcb_connection_t* c = Connection();
     if (!w || !c || !w->isWindow() || !w->testAttribute(Qt::WA_WState_Created))

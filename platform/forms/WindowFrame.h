@@ -29,6 +29,9 @@ QRect WindowOuterGeometry(const QWidget* TopLevel);
 // the window is not on the screen. Qt takes a manager's changes in a while; this is the
 // window the manager has made, as it has made it.
 bool ServerOuterGeometry(const QWidget* TopLevel, QRect& Outer);
+// Whether a window manager runs on the X display (it names its check window on the root
+// window, as EWMH asks); false off X11.
+bool WindowManagerRunning();
 // Waits, up to a bound, until the X server shows a top-level window that has just been shown
 // (the window manager, if any, has taken it on, framed and placed it, and mapped it). Runs
 // no events meanwhile. False when it did not come in time, or off X11.

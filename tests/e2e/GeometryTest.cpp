@@ -85,13 +85,7 @@ TEST_P(GeometryTest, RestoredViewerHasItsDesignBoundsAndFitsByTheOuterSizeInForc
     ClickControl("FormImages", "TBtnAvanti");
     ASSERT_TRUE(WaitInfo("File n. 2", mark));
     EXPECT_TRUE(HasLine(Bounds(FittedSize(546, 295)), mark)) << "fit for outer 546 x 295";
-    // Not read under mutter until the cause is found: there, a step right after the window
-    // was restored (or maximized again, below) is drawn into the window, but the screen goes
-    // on showing the window as it was before the step, for as long as the case waits (in 3 to
-    // 4 runs of 10). The screen case, which looks without a step, passes there.
-    if (Manager() != "mutter") {
-        EXPECT_EQ(WaitViewerOnScreen(), "") << "restored, after a step";
-    }
+    EXPECT_EQ(WaitViewerOnScreen(), "") << "restored, after a step";
 
     X->SetMaximized(viewer, true);
     ASSERT_TRUE(WaitUntil([&] { return X->HasState(viewer, "_NET_WM_STATE_MAXIMIZED_VERT"); }));
@@ -115,6 +109,10 @@ TEST_P(GeometryTest, RestoredViewerHasItsDesignBoundsAndFitsByTheOuterSizeInForc
     EXPECT_TRUE(HasLine(Bounds(FittedSize(width, height)), mark))
         << "fit for outer " << width << " x " << height << " of the frame " << frame.Left << ","
         << frame.Top << " " << frame.Width << "x" << frame.Height;
+    // Not read under mutter until the cause is found: there, a step right after the window
+    // was maximized again is drawn into the window, but the screen goes on showing the window
+    // as it was before the step, for as long as the case waits (in about 1 run of 3). The
+    // screen case, which looks without a step, passes there.
     if (Manager() != "mutter") {
         EXPECT_EQ(WaitViewerOnScreen(), "") << "maximized again, after a step";
     }
