@@ -379,10 +379,12 @@ void TForm::SetVisible(bool value) {
     if (!FShownOnce) {
         FShownOnce = true;
         PlaceOnScreen();
-        if (FWindowState == TWindowState::wsMaximized)
+        if (FWindowState == TWindowState::wsMaximized) {
+            FitNormalBoundsToFrame();
             ShowMaximized(w);
-        else
+        } else {
             w->show();
+        }
         AwaitManager();
         // Centred by the outer size, again once the frame around the client area is known.
         if (FPosition == TPosition::poScreenCenter && FWindowState != TWindowState::wsMaximized)
@@ -407,6 +409,23 @@ void TForm::SetVisible(bool value) {
     TraceFormShown(this);
     if (OnShow)
         OnShow(this);
+}
+
+void TForm::FitNormalBoundsToFrame() {
+    // The design gives the whole window; until the frame is known the client area took that
+    // size. A window manager restores a window shown maximized to the client bounds it was
+    // mapped with: asked for its frame first, the window is mapped with the client area of its
+    // normal bounds, and a restore gives them back in the manager's one resize, not a second
+    // one of the program's after it.
+    QMargins m;
+    if (FNormalWidth < 0 || FNormalHeight < 0 || FPosition != TPosition::poDesigned ||
+        !RequestFrameExtents(FWidget, m, 250))
+        return;
+    // Qt hands a size with its place as the client area's (static gravity): the client area
+    // goes inside the frame whose corner the design gives.
+    FWidget->setGeometry(FNormalLeft + m.left(), FNormalTop + m.top(),
+                         std::max(FNormalWidth - m.left() - m.right(), 0),
+                         std::max(FNormalHeight - m.top() - m.bottom(), 0));
 }
 
 void TForm::AwaitManager() {

@@ -116,6 +116,9 @@ private:
     void PlaceWhereLeft();
     // Just shown maximized: waits for the window manager to have made the window.
     void AwaitManager();
+    // Before the first showing maximized: the client area of the normal bounds by the frame
+    // the window manager will give.
+    void FitNormalBoundsToFrame();
     void CreateChildWindows(TWinControl* parent);
     std::string FDesignResource;
     std::map<std::string, std::function<void(TComponent*)>> FFieldBinders;

@@ -201,6 +201,42 @@ bool ServerOuterGeometry(const QWidget* w, QRect& Outer) {
     return true;
 }
 
+bool RequestFrameExtents(QWidget* w, QMargins& Extents, int milliseconds) {
+    xcb_connection_t* c = Connection();
+    if (!w || !c || !w->isWindow() || !WindowManagerRunning())
+        return false;
+    const auto window = static_cast<xcb_window_t>(w->winId());
+    const char name[] = "_NET_REQUEST_FRAME_EXTENTS";
+    xcb_intern_atom_reply_t* a =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+    if (!a)
+        return false;
+    const xcb_atom_t request = a->atom;
+    std::free(a);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window;
+    e.type = request;
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+    // The manager answers by setting the property on the window; one that does not answer
+    // such requests leaves it unset.
+    QElapsedTimer waited;
+    waited.start();
+    QMargins device;
+    while (!ReadExtents(c, window, device)) {
+        if (waited.elapsed() >= milliseconds)
+            return false;
+        QThread::msleep(2);
+    }
+    Extents = ToLogical(device, w->devicePixelRatioF());
+    return true;
+}
+
 bool WaitUntilOnScreen(const QWidget* w, int milliseconds) {
     xcb_connection_t* c = Connection();
     if (!w || !c || !w->isWindow() || !w->testAttribute(Qt::WA_WState_Created))

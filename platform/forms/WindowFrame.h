@@ -32,6 +32,10 @@ bool ServerOuterGeometry(const QWidget* TopLevel, QRect& Outer);
 // Whether a window manager runs on the X display (it names its check window on the root
 // window, as EWMH asks); false off X11.
 bool WindowManagerRunning();
+// Asks the window manager for the frame it will put around a window not yet shown
+// (_NET_REQUEST_FRAME_EXTENTS) and waits, up to a bound and running no events, for its
+// answer. False off X11, with no manager, or when none came in time.
+bool RequestFrameExtents(QWidget* TopLevel, QMargins& Extents, int Milliseconds);
 // Waits, up to a bound, until the X server shows a top-level window that has just been shown
 // (the window manager, if any, has taken it on, framed and placed it, and mapped it). Runs
 // no events meanwhile. False when it did not come in time, or off X11.

@@ -295,9 +295,13 @@ std::string TDesktopTest::ViewerScreenFault() const {
         return screen[size_t(y - dy) * size_t(area.Width) + size_t(x - dx)];
     };
     const int right = dx + area.Width, bottom = dy + area.Height;
+    // Where a fault is, and what the viewer's own buffer holds there: what it drew, which a
+    // compositing manager shows from a copy of its own.
     const auto where = [&](int x, int y) {
+        const std::vector<unsigned long> own = X->WindowPixels(viewer, TBox{x, y, 1, 1});
         return " at " + std::to_string(x) + "," + std::to_string(y) + " of the client area " +
-               std::to_string(client.Width) + "x" + std::to_string(client.Height);
+               std::to_string(client.Width) + "x" + std::to_string(client.Height) +
+               (own.size() == 1 ? ", its own buffer " + Hex(own[0]) : std::string());
     };
     // The toolbar, below its buttons and above its lower edge.
     const int barRow = 32;

@@ -109,13 +109,7 @@ TEST_P(GeometryTest, RestoredViewerHasItsDesignBoundsAndFitsByTheOuterSizeInForc
     EXPECT_TRUE(HasLine(Bounds(FittedSize(width, height)), mark))
         << "fit for outer " << width << " x " << height << " of the frame " << frame.Left << ","
         << frame.Top << " " << frame.Width << "x" << frame.Height;
-    // Not read under mutter until the cause is found: there, a step right after the window
-    // was maximized again is drawn into the window, but the screen goes on showing the window
-    // as it was before the step, for as long as the case waits (in about 1 run of 3). The
-    // screen case, which looks without a step, passes there.
-    if (Manager() != "mutter") {
-        EXPECT_EQ(WaitViewerOnScreen(), "") << "maximized again, after a step";
-    }
+    EXPECT_EQ(WaitViewerOnScreen(), "") << "maximized again, after a step";
 }
 
 TEST_P(GeometryTest, AboutBoxIsCentredByItsOuterSize) {
