@@ -227,6 +227,7 @@ TEST_P(ActivationTest, AprBringsBackAMinimizedViewerMaximizedAndActive) {
         return !X->Iconic(Viewer) && X->Viewable(Viewer) && X->ActiveWindow() == Viewer &&
                X->HasState(Viewer, "_NET_WM_STATE_MAXIMIZED_VERT");
     })) << "iconic " << X->Iconic(Viewer) << ", active " << (X->ActiveWindow() == Viewer);
+    EXPECT_EQ(WaitViewerOnScreen(), "") << "back from the taskbar";
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, ActivationTest, ::testing::ValuesIn(KManagers),

@@ -251,6 +251,7 @@ TEST_P(ShownAgainTest, ViewerClosedInItsNormalStateComesBackWhereItWasLeft) {
         const TBox f = SettledFrame(viewer);
         EXPECT_TRUE(f == first) << "opening " << n + 2 << ": frame " << Where(f) << ", first "
                                 << Where(first);
+        EXPECT_EQ(WaitViewerOnScreen(), "") << "opening " << n + 2;
     }
 }
 

@@ -94,6 +94,7 @@ TEST_P(LongDecodeTest, TheViewerStaysAliveWhileALargePictureDecodes) {
     const size_t mark = Mark();
     ClickControl("FormImages", "TBtnAvanti");
     EXPECT_TRUE(WaitInfo("File n. 1 - Nome File : a.jpg", mark, 120));
+    EXPECT_EQ(WaitViewerOnScreen(), "") << "after the step that waited";
 }
 
 TEST_P(LongDecodeTest, TheChoosersCloseBoxEndsTheProgramWhileALargePictureDecodes) {
