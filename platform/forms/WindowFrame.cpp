@@ -13,6 +13,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -201,6 +202,30 @@ bool ServerOuterGeometry(const QWidget* w, QRect& Outer) {
     return true;
 }
 
+namespace {
+// Whether the window manager lists an atom among those it supports (_NET_SUPPORTED).
+bool ManagerSupports(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom) {
+    const char name[] = "_NET_SUPPORTED";
+    xcb_intern_atom_reply_t* a =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
+    if (!a)
+        return false;
+    const xcb_atom_t supported = a->atom;
+    std::free(a);
+    // Managers list a few hundred atoms at most.
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 1024), nullptr);
+    bool found = false;
+    if (r && r->type == XCB_ATOM_ATOM && r->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+        const int n = xcb_get_property_value_length(r) / 4;
+        found = std::find(atoms, atoms + n, atom) != atoms + n;
+    }
+    std::free(r);
+    return found;
+}
+} // namespace
+
 bool RequestFrameExtents(QWidget* w, QMargins& Extents, int milliseconds) {
     xcb_connection_t* c = Connection();
     if (!w || !c || !w->isWindow() || !WindowManagerRunning())
@@ -214,6 +239,10 @@ bool RequestFrameExtents(QWidget* w, QMargins& Extents, int milliseconds) {
     const xcb_atom_t request = a->atom;
     std::free(a);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // Only of a manager that says it answers: kwin_x11 neither lists the request nor answers
+    // it, and a wait for its answer would hold up the window's showing.
+    if (!ManagerSupports(c, root, request))
+        return false;
     xcb_client_message_event_t e{};
     e.response_type = XCB_CLIENT_MESSAGE;
     e.format = 32;

@@ -34,7 +34,8 @@ bool ServerOuterGeometry(const QWidget* TopLevel, QRect& Outer);
 bool WindowManagerRunning();
 // Asks the window manager for the frame it will put around a window not yet shown
 // (_NET_REQUEST_FRAME_EXTENTS) and waits, up to a bound and running no events, for its
-// answer. False off X11, with no manager, or when none came in time.
+// answer. False off X11, with no manager, with one that does not list the request among
+// those it supports, or when no answer came in time.
 bool RequestFrameExtents(QWidget* TopLevel, QMargins& Extents, int Milliseconds);
 // Waits, up to a bound, until the X server shows a top-level window that has just been shown
 // (the window manager, if any, has taken it on, framed and placed it, and mapped it). Runs
