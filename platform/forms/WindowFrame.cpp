@@ -27,17 +27,19 @@ xcb_connection_t* Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
+// The atom of a name, XCB_ATOM_NONE when the server gave none.
+xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(r);
+    return atom;
+}
+
 xcb_atom_t ExtentsAtom(xcb_connection_t* c) {
     static xcb_atom_t atom = XCB_ATOM_NONE;
-    if (atom == XCB_ATOM_NONE) {
-        const char name[] = "_NET_FRAME_EXTENTS";
-        xcb_intern_atom_reply_t* r =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-        if (r) {
-            atom = r->atom;
-            std::free(r);
-        }
-    }
+    if (atom == XCB_ATOM_NONE)
+        atom = InternAtom(c, "_NET_FRAME_EXTENTS");
     return atom;
 }
 
@@ -155,13 +157,9 @@ bool WindowManagerRunning() {
     xcb_connection_t* c = Connection();
     if (!c)
         return false;
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* a =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    if (!a)
+    const xcb_atom_t atom = InternAtom(c, "_NET_SUPPORTING_WM_CHECK");
+    if (atom == XCB_ATOM_NONE)
         return false;
-    const xcb_atom_t atom = a->atom;
-    std::free(a);
     // The check window a property names, or none.
     const auto named = [c, atom](xcb_window_t w) {
         xcb_window_t found = XCB_WINDOW_NONE;
@@ -205,13 +203,9 @@ bool ServerOuterGeometry(const QWidget* w, QRect& Outer) {
 namespace {
 // Whether the window manager lists an atom among those it supports (_NET_SUPPORTED).
 bool ManagerSupports(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom) {
-    const char name[] = "_NET_SUPPORTED";
-    xcb_intern_atom_reply_t* a =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    if (!a)
+    const xcb_atom_t supported = InternAtom(c, "_NET_SUPPORTED");
+    if (supported == XCB_ATOM_NONE)
         return false;
-    const xcb_atom_t supported = a->atom;
-    std::free(a);
     // Managers list a few hundred atoms at most.
     xcb_get_property_reply_t* r = xcb_get_property_reply(
         c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 1024), nullptr);
@@ -231,13 +225,9 @@ bool RequestFrameExtents(QWidget* w, QMargins& Extents, int milliseconds) {
     if (!w || !c || !w->isWindow() || !WindowManagerRunning())
         return false;
     const auto window = static_cast<xcb_window_t>(w->winId());
-    const char name[] = "_NET_REQUEST_FRAME_EXTENTS";
-    xcb_intern_atom_reply_t* a =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(name), name), nullptr);
-    if (!a)
+    const xcb_atom_t request = InternAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    if (request == XCB_ATOM_NONE)
         return false;
-    const xcb_atom_t request = a->atom;
-    std::free(a);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     // Only of a manager that says it answers: kwin_x11 neither lists the request nor answers
     // it, and a wait for its answer would hold up the window's showing.
