@@ -22,6 +22,8 @@
 
 #include <xcb/xcb.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -262,6 +264,13 @@ TApplication::~TApplication() {
 }
 
 bool TApplication::Initialize() {
+    // Blocks of 4 MiB and more (a photograph file's bytes) are mapped on their own and given
+    // back to the system when freed. By default the C library raises that bound to the size
+    // of the first such block freed, after which each file read stays in the heap once freed:
+    // resident some 9 MiB more after a few steps through 24-megapixel photographs. At 1 MiB,
+    // libjpeg's buffers of a big picture were mapped afresh for every decode, and a burst of
+    // steps ended twice as late.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
     if (!QApplication::instance()) {
         const char* platform = std::getenv("QT_QPA_PLATFORM");
         const bool chosen = platform && *platform;
