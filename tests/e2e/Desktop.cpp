@@ -2,10 +2,12 @@
 #include "Desktop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -69,9 +71,21 @@ void TDesktopTest::TearDown() {
     Program.Stop();
     X.reset();
     // PICTAVO_E2E_KEEP set: every case keeps its folder (to read or record its trace).
-    if (!HasFailure() && !std::getenv("PICTAVO_E2E_KEEP"))
-        fs::remove_all(FWorkDir);
-    else
+    if (!HasFailure() && !std::getenv("PICTAVO_E2E_KEEP")) {
+        // A service the session bus started for the manager (xfwm4's settings daemon) may
+        // still be writing its files there a moment after the bus has gone: a removal that
+        // finds a folder filled behind it is tried again, then left for the system's /tmp.
+        std::error_code error;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            fs::remove_all(FWorkDir, error);
+            if (!error)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (error)
+            std::fprintf(stderr, "e2e: could not remove %s: %s\n", FWorkDir.c_str(),
+                         error.message().c_str());
+    } else
         std::fprintf(stderr, "e2e: kept %s (trace, logs)\n", FWorkDir.c_str());
 }
 
