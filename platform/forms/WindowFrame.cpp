@@ -27,6 +27,19 @@ xcb_connection_t* Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
+// Polls a condition of the X server every 2 ms, running no events, until it holds or the
+// bound passes; whether it held.
+template <class Ready> bool PollUntil(int milliseconds, Ready ready) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!ready()) {
+        if (waited.elapsed() >= milliseconds)
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
+}
+
 // The atom of a name, XCB_ATOM_NONE when the server gave none.
 xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
@@ -244,14 +257,9 @@ bool RequestFrameExtents(QWidget* w, QMargins& Extents, int milliseconds) {
     xcb_flush(c);
     // The manager answers by setting the property on the window; one that does not answer
     // such requests leaves it unset.
-    QElapsedTimer waited;
-    waited.start();
     QMargins device;
-    while (!ReadExtents(c, window, device)) {
-        if (waited.elapsed() >= milliseconds)
-            return false;
-        QThread::msleep(2);
-    }
+    if (!PollUntil(milliseconds, [&] { return ReadExtents(c, window, device); }))
+        return false;
     Extents = ToLogical(device, w->devicePixelRatioF());
     return true;
 }
@@ -262,14 +270,7 @@ bool WaitUntilOnScreen(const QWidget* w, int milliseconds) {
         return false;
     const auto window = static_cast<xcb_window_t>(w->winId());
     xcb_flush(c);
-    QElapsedTimer waited;
-    waited.start();
-    while (!Viewable(c, window)) {
-        if (waited.elapsed() >= milliseconds)
-            return false;
-        QThread::msleep(2);
-    }
-    return true;
+    return PollUntil(milliseconds, [&] { return Viewable(c, window); });
 }
 
 void WatchWindowFrames() {
