@@ -11,10 +11,14 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -411,6 +415,45 @@ void TForm::SetVisible(bool value) {
         OnShow(this);
 }
 
+void TForm::PrepareShowing() {
+    if (FShownOnce || FVisible || FPrepared)
+        return;
+    FPrepared = true;
+    HandleNeeded();
+    if (!FChildrenCreated) {
+        FChildrenCreated = true;
+        CreateChildWindows(this);
+    }
+    AskFrameExtents(FWidget);
+    // The first paint of a window fills a buffer of the window's size, whose pages the
+    // system otherwise hands out one fault at a time during that paint. The work area is as
+    // large as a maximized window's client area can be.
+    QScreen* screen = FWidget->screen();
+    QBackingStore* store = FWidget->backingStore();
+    if (FWindowState != TWindowState::wsMaximized || !screen || !store)
+        return;
+    const QSize size = screen->availableGeometry().size();
+    const QRect all(QPoint(0, 0), size);
+    store->resize(size);
+    store->beginPaint(all);
+    if (QPaintDevice* device = store->paintDevice()) {
+        QPainter painter(device);
+        painter.fillRect(all, FWidget->palette().window());
+    }
+    store->endPaint();
+}
+
+bool TForm::MaximizedSizeAhead(int& Width, int& Height, double& Scale) {
+    QScreen* screen = Widget()->screen();
+    if (!screen)
+        return false;
+    const QSize size = screen->availableGeometry().size();
+    Width = size.width();
+    Height = size.height();
+    Scale = screen->devicePixelRatio();
+    return true;
+}
+
 void TForm::FitNormalBoundsToFrame() {
     // The design gives the whole window; until the frame is known the client area took that
     // size. A window manager restores a window shown maximized to the client bounds it was
@@ -491,11 +534,40 @@ void TForm::CreateChildWindows(TWinControl* parent) {
     }
 }
 
+namespace {
+// Paints an exposure at the size the window has. A window manager that maps a window before
+// it resizes it (maximizing it as it takes it on) has the window system report the mapping's
+// exposure ahead of the resize: the widget would be painted at its old size, and again at the
+// new one right after. The window's new size is taken into the widget first; the resize
+// reported after it then changes nothing.
+class TExposeAtWindowSize : public QObject {
+public:
+    TExposeAtWindowSize(QWindow* window, QWidget* widget) : QObject(window), FWidget(widget) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Expose || !FWidget)
+            return false;
+        auto* window = static_cast<QWindow*>(watched);
+        if (window->isExposed() && FWidget->size() != window->size()) {
+            QResizeEvent resize(window->size(), FWidget->size());
+            QCoreApplication::sendEvent(window, &resize);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> FWidget;
+};
+} // namespace
+
 void TForm::HandleNeeded() {
     Widget();
     if (!FWndCreated) {
         FWndCreated = true;
         Widget()->winId();
+        if (QWindow* window = Widget()->windowHandle())
+            new TExposeAtWindowSize(window, Widget());
         CreateWnd();
     }
 }

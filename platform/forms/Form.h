@@ -58,6 +58,15 @@ public:
     void SetVisible(bool value) override;
 
     void Show();
+    // Readies a form that has not been shown yet for its first showing, which then waits for
+    // less: its windows made (not shown), its frame asked of the window manager without
+    // waiting for the answer, and for a form shown maximized the buffer its window is drawn
+    // in made at the size of the screen's work area, and touched. Nothing once shown.
+    void PrepareShowing();
+    // The outer size the form will most likely have shown maximized, before it is: the work
+    // area of its screen, which a window manager's maximized frame covers; with the device
+    // pixels per pixel there. False without a screen.
+    bool MaximizedSizeAhead(int& Width, int& Height, double& Scale);
     void Hide() { SetVisible(false); }
     void Close();
     void BringToFront();
@@ -135,6 +144,7 @@ private:
     class QEventLoop* FModalLoop = nullptr; // the loop ShowModal runs, while it runs
     bool FShownOnce = false;
     bool FChildrenCreated = false;
+    bool FPrepared = false; // PrepareShowing has run
     bool FDestroying = false;
     bool FDestroyHandled = false;
     int FDesignClientWidth = -1, FDesignClientHeight = -1;

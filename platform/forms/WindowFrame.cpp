@@ -27,15 +27,17 @@ xcb_connection_t* Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
-// Polls a condition of the X server every 2 ms, running no events, until it holds or the
-// bound passes; whether it held.
+// Polls a condition of the X server, running no events, until it holds or the bound passes;
+// whether it held. A window manager answers within a few milliseconds: the first 20 ms are
+// polled every 0.2 ms, so the wait ends close to the answer, and the rest every 2 ms.
 template <class Ready> bool PollUntil(int milliseconds, Ready ready) {
     QElapsedTimer waited;
     waited.start();
     while (!ready()) {
-        if (waited.elapsed() >= milliseconds)
+        const qint64 elapsed = waited.elapsed();
+        if (elapsed >= milliseconds)
             return false;
-        QThread::msleep(2);
+        QThread::usleep(elapsed < 20 ? 200 : 2000);
     }
     return true;
 }
@@ -233,11 +235,10 @@ bool ManagerSupports(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom) {
 }
 } // namespace
 
-bool RequestFrameExtents(QWidget* w, QMargins& Extents, int milliseconds) {
+bool AskFrameExtents(QWidget* w) {
     xcb_connection_t* c = Connection();
     if (!w || !c || !w->isWindow() || !WindowManagerRunning())
         return false;
-    const auto window = static_cast<xcb_window_t>(w->winId());
     const xcb_atom_t request = InternAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
     if (request == XCB_ATOM_NONE)
         return false;
@@ -249,16 +250,26 @@ bool RequestFrameExtents(QWidget* w, QMargins& Extents, int milliseconds) {
     xcb_client_message_event_t e{};
     e.response_type = XCB_CLIENT_MESSAGE;
     e.format = 32;
-    e.window = window;
+    e.window = static_cast<xcb_window_t>(w->winId());
     e.type = request;
     xcb_send_event(c, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&e));
     xcb_flush(c);
-    // The manager answers by setting the property on the window; one that does not answer
-    // such requests leaves it unset.
+    return true;
+}
+
+bool RequestFrameExtents(QWidget* w, QMargins& Extents, int milliseconds) {
+    xcb_connection_t* c = Connection();
+    if (!w || !c || !w->isWindow() || !WindowManagerRunning())
+        return false;
+    const auto window = static_cast<xcb_window_t>(w->winId());
+    // The manager answers by setting the property on the window (at once when it was asked
+    // before); one that does not answer such requests leaves it unset.
     QMargins device;
-    if (!PollUntil(milliseconds, [&] { return ReadExtents(c, window, device); }))
+    if (!ReadExtents(c, window, device) &&
+        (!AskFrameExtents(w) ||
+         !PollUntil(milliseconds, [&] { return ReadExtents(c, window, device); })))
         return false;
     Extents = ToLogical(device, w->devicePixelRatioF());
     return true;

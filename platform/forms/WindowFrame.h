@@ -37,6 +37,9 @@ bool WindowManagerRunning();
 // answer. False off X11, with no manager, with one that does not list the request among
 // those it supports, or when no answer came in time.
 bool RequestFrameExtents(QWidget* TopLevel, QMargins& Extents, int Milliseconds);
+// Only asks: the answer comes while the program goes on, for RequestFrameExtents to find
+// later without waiting. False where RequestFrameExtents would not ask either.
+bool AskFrameExtents(QWidget* TopLevel);
 // Waits, up to a bound, until the X server shows a top-level window that has just been shown
 // (the window manager, if any, has taken it on, framed and placed it, and mapped it). Runs
 // no events meanwhile. False when it did not come in time, or off X11.
