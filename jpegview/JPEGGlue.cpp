@@ -431,6 +431,7 @@ TJPEGOutcome DecodeJPEG(const uint8_t* Data, size_t Size, const TJPEGDecodeOptio
         return out;
     }
     out.Sized = true;
+    const TPixelsPrefault prefault(Bitmap);
 
     std::unique_ptr<JSAMPLE[]> cmykRow;
     if (cmyk) {

@@ -581,7 +581,9 @@ void TJPEGImage::Draw(TCanvas& Canvas, const TRect& Rect) {
         return;
     }
     RaiseLateFault();
-    Canvas.StretchBlt(Rect, *FBitmap);
+    Canvas.StretchBlt(Rect, *FBitmap, FBitmap->StretchedAhead());
+    // A stretch made ahead for another place than this draw's is not kept.
+    FBitmap->SetStretchedAhead(nullptr);
     // The picture is drawn: the worker may start on the next one.
     JPEGPrefetcher().Release();
 }

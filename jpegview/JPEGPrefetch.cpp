@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <sched.h>
 
 #include <sys/stat.h>
 #include <time.h>
@@ -87,6 +88,7 @@ struct TJPEGPrefetcher::TRequest {
     TJPEGDecodeOptions Options;
     uint64_t ShownBytes = 0;
     bool AfterDecode = false; // asked for by a step, for the step after it
+    TPlaceOf Place;           // where the picture will be drawn, if known
 };
 
 // One picture being prepared. The worker fills it; others read a field only under the lock
@@ -118,7 +120,7 @@ TJPEGPrefetcher::~TJPEGPrefetcher() {
 }
 
 void TJPEGPrefetcher::Request(const std::string& FileName, const TJPEGDecodeOptions& Options,
-                              uint64_t ShownBytes, bool AfterDecode) {
+                              uint64_t ShownBytes, bool AfterDecode, TPlaceOf Place) {
     // Resolved now: the current directory may change before the worker opens the file.
     std::error_code error;
     const std::string path = std::filesystem::absolute(FileName, error).string();
@@ -134,7 +136,8 @@ void TJPEGPrefetcher::Request(const std::string& FileName, const TJPEGDecodeOpti
         return;
     }
     if (AfterDecode) {
-        FRequest = std::make_unique<TRequest>(TRequest{path, Options, ShownBytes, true});
+        FRequest = std::make_unique<TRequest>(
+            TRequest{path, Options, ShownBytes, true, std::move(Place)});
         FGated = true;
     } else {
         // Handed to the worker at once, so that a request for the step after it, made before
@@ -142,7 +145,7 @@ void TJPEGPrefetcher::Request(const std::string& FileName, const TJPEGDecodeOpti
         if (FJob)
             DiscardLocked(FJob);
         FJob = std::make_shared<TJob>();
-        FJob->Asked = TRequest{path, Options, ShownBytes, false};
+        FJob->Asked = TRequest{path, Options, ShownBytes, false, std::move(Place)};
         FRequest.reset();
         FGated = false;
     }
@@ -390,6 +393,11 @@ uint64_t TJPEGPrefetcher::Helped() const {
 }
 
 void TJPEGPrefetcher::WorkerLoop() {
+    // Work in the background: woken while the user-interface thread paints and the display
+    // shows the picture, the worker does not take the processor from them at once; it still
+    // gets its share of it.
+    const sched_param batch{};
+    ::sched_setscheduler(0, SCHED_BATCH, &batch);
     std::unique_lock lock(FLock);
     // Prepares a job (a local: FJob may be replaced while unlocked); the one held before it
     // is freed first, outside the lock.
@@ -439,6 +447,25 @@ void TJPEGPrefetcher::WorkerLoop() {
         run(job, std::move(before));
     }
 }
+
+namespace {
+
+// The finished picture stretched for where it will be drawn. A failure here only leaves the
+// stretch to the draw.
+void StretchFor(const TJPEGPrefetcher::TPlaceOf& PlaceOf, TBitmap& Bitmap) {
+    try {
+        TStretchPlace place;
+        if (!PlaceOf(Bitmap.Width(), Bitmap.Height(), place))
+            return;
+        auto ahead = std::make_unique<TStretchCache>();
+        StretchAhead(Bitmap, place, *ahead);
+        if (!ahead->Empty())
+            Bitmap.SetStretchedAhead(std::move(ahead));
+    } catch (...) {
+    }
+}
+
+} // namespace
 
 void TJPEGPrefetcher::Prepare(TJob& Job) {
     using TStage = TJob::TStage;
@@ -539,6 +566,8 @@ void TJPEGPrefetcher::Prepare(TJob& Job) {
         const bool tighter = outcome.Fault == TJPEGFault::TooLarge && decodeBound < bound;
         const bool usable = outcome.Fault != TJPEGFault::Cancelled &&
                             outcome.Fault != TJPEGFault::OutOfMemory && !tighter;
+        if (usable && outcome.Fault == TJPEGFault::None && Job.Asked.Place && !Job.Cancel)
+            StretchFor(Job.Asked.Place, *bitmap);
         finish(usable ? std::move(bitmap) : nullptr, outcome, usable, tighter, limit);
     } catch (...) {
         finish(nullptr, {}, false, false);

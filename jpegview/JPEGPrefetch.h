@@ -22,9 +22,11 @@
 
 #include "jpegview/JPEGGlue.h"
 #include "platform/graphics/Bitmap.h"
+#include "platform/graphics/Canvas.h"
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,8 +50,13 @@ class TJPEGPrefetcher {
     // worker starts only once the picture on screen has been decoded and drawn (Release), so
     // that it never competes with that step. ShownBytes: what the picture on screen holds
     // (bytes and bitmap).
+    // Place, when given, says from the picture's size where it will be drawn (false: not
+    // known); the worker then stretches the finished picture for that place too, and the
+    // bitmap it hands over carries the stretch (TBitmap::StretchedAhead). Called on the
+    // worker's thread: it may read only what it holds itself.
+    using TPlaceOf = std::function<bool(int Width, int Height, TStretchPlace& Place)>;
     void Request(const std::string& FileName, const TJPEGDecodeOptions& Options,
-                 uint64_t ShownBytes, bool AfterDecode);
+                 uint64_t ShownBytes, bool AfterDecode, TPlaceOf Place = {});
     // The same, for the next picture of a viewer that shows Shown: its options and memory,
     // after its first decode if it has not had it and that decode may take the worker's
     // picture.

@@ -197,6 +197,34 @@ std::unique_ptr<uint8_t[], TPixelsFree> TBitmap::AllocatePixels(uint64_t Bytes) 
     return {new (std::nothrow) uint8_t[Bytes], TPixelsFree{}};
 }
 
+TPixelsPrefault::TPixelsPrefault(TBitmap& Bitmap) {
+#ifdef MADV_POPULATE_WRITE
+    uint8_t* const bits = Bitmap.FBits.get();
+    const size_t length = std::min(Bitmap.FBits.get_deleter().Mapped,
+                                   static_cast<size_t>(Bitmap.FHeight) * Bitmap.FRowBytes);
+    if (!bits || length == 0)
+        return;
+    // Rows lie bottom-up: the top row, written first, is at the end of the storage. Pages
+    // already there (a spare's) cost only a look at the page tables.
+    FThread = std::thread([this, bits, length] {
+        for (size_t end = length; end > 0 && !FStop.load(std::memory_order_relaxed);) {
+            const size_t begin = end > HugePage ? end - HugePage : 0;
+            if (::madvise(bits + begin, end - begin, MADV_POPULATE_WRITE) != 0)
+                return; // not known to this system, or no memory: the writing faults them
+            end = begin;
+        }
+    });
+#else
+    (void)Bitmap;
+#endif
+}
+
+TPixelsPrefault::~TPixelsPrefault() {
+    FStop = true;
+    if (FThread.joinable())
+        FThread.join();
+}
+
 TBitmap::TBitmap() : FStamp(NextStamp()) {}
 
 TBitmap::~TBitmap() = default;
@@ -277,6 +305,11 @@ void TBitmap::SetPalette(const TPalette& Colors) {
 
 void TBitmap::MarkChanged() {
     FStamp = NextStamp();
+    FAhead.reset();
+}
+
+void TBitmap::SetStretchedAhead(std::unique_ptr<TStretchCache> Ahead) {
+    FAhead = std::move(Ahead);
 }
 
 void TBitmap::Draw(TCanvas& Canvas, const TRect& Rect) {

@@ -7,7 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <memory>
+#include <thread>
+
+class TStretchCache;
 
 enum class TPixelFormat { pf8bit, pf24bit };
 
@@ -59,6 +63,11 @@ class TBitmap : public TGraphic {
     uint64_t Stamp() const { return FStamp; }
     void MarkChanged();
 
+    // The pixels stretched ahead for where the bitmap will be drawn (StretchAhead), kept with
+    // it until drawn, or until the pixels change; nullptr for none.
+    void SetStretchedAhead(std::unique_ptr<TStretchCache> Ahead);
+    TStretchCache* StretchedAhead() { return FAhead.get(); }
+
     // Bytes per row for a width and format (4-byte aligned).
     static size_t RowBytesFor(TPixelFormat Format, int Width);
 
@@ -71,7 +80,26 @@ class TBitmap : public TGraphic {
     size_t FRowBytes = 0;
     std::unique_ptr<uint8_t[], TPixelsFree> FBits;
     TPalette FPalette;
+    std::unique_ptr<TStretchCache> FAhead;
+    friend class TPixelsPrefault;
     uint64_t FStamp = 0;
+};
+
+// While a large bitmap's rows are written (a decode, top row first), its pixel storage is
+// faulted in on a thread of its own, ahead of the writing: the system's page faults and the
+// zeroing of fresh pages run beside the decode, on another core, instead of inside it. Does
+// nothing for a bitmap on the heap. Stops, and waits for its thread, when destroyed; the
+// bitmap must keep its storage until then.
+class TPixelsPrefault {
+  public:
+    explicit TPixelsPrefault(TBitmap& Bitmap);
+    ~TPixelsPrefault();
+    TPixelsPrefault(const TPixelsPrefault&) = delete;
+    TPixelsPrefault& operator=(const TPixelsPrefault&) = delete;
+
+  private:
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
 };
 
 // Freed pixel storage of a large bitmap is kept for the next bitmap of about its size (one

@@ -216,41 +216,88 @@ void CopyToDevice(QPainter& Painter, const TRect& Vis, const QImage& Pixels) {
 
 } // namespace
 
-void TCanvas::StretchBlt(const TRect& Dest, const TBitmap& Bitmap) {
+namespace {
+
+// Where a stretch of Dest goes in device pixels, and the part of it on a canvas of Width x
+// Height: false when nothing of it is.
+bool DevicePlace(const TRect& Dest, int Width, int Height, const TDeviceMap& m, TRect& DevDest,
+                 TRect& Visible) {
+    DevDest = Rect(ToDevice(Dest.Left, m.Sx, m.Dx), ToDevice(Dest.Top, m.Sy, m.Dy),
+                   ToDevice(Dest.Right, m.Sx, m.Dx), ToDevice(Dest.Bottom, m.Sy, m.Dy));
+    const TRect area = Rect(ToDevice(0, m.Sx, m.Dx), ToDevice(0, m.Sy, m.Dy),
+                            ToDevice(Width, m.Sx, m.Dx), ToDevice(Height, m.Sy, m.Dy));
+    if (DevDest.Right <= DevDest.Left || DevDest.Bottom <= DevDest.Top)
+        return false;
+    Visible = Rect(std::max(DevDest.Left, area.Left), std::max(DevDest.Top, area.Top),
+                   std::min(DevDest.Right, area.Right), std::min(DevDest.Bottom, area.Bottom));
+    return Visible.Right > Visible.Left && Visible.Bottom > Visible.Top;
+}
+
+// Stretches Bitmap into Data for the place, reusing the pixel buffer Data holds when it has
+// the size; false when the pixels cannot be had.
+bool Stretch(const TBitmap& Bitmap, const TRect& DevDest, const TRect& Visible, bool Halftone,
+             TStretchCache::TData& Data) {
+    QImage pixels = std::move(Data.Pixels);
+    Data = TStretchCache::TData{};
+    // A buffer of the right size is reused: a fresh one costs its page faults again.
+    if (pixels.width() != Visible.Right - Visible.Left ||
+        pixels.height() != Visible.Bottom - Visible.Top)
+        pixels = QImage(Visible.Right - Visible.Left, Visible.Bottom - Visible.Top,
+                        QImage::Format_RGB32);
+    if (pixels.isNull())
+        return false;
+    if (Halftone)
+        StretchHalftone(Bitmap, DevDest, Visible, pixels);
+    else
+        StretchNearest(Bitmap, DevDest, Visible, pixels);
+    Data = TStretchCache::TData{Bitmap.Stamp(), DevDest, Visible, Halftone, std::move(pixels)};
+    return true;
+}
+
+bool Holds(const TStretchCache::TData& Data, const TBitmap& Bitmap, const TRect& DevDest,
+           const TRect& Visible, bool Halftone) {
+    return !Data.Pixels.isNull() && Data.Stamp == Bitmap.Stamp() && Data.Dest == DevDest &&
+           Data.Visible == Visible && Data.Halftone == Halftone;
+}
+
+} // namespace
+
+void StretchAhead(const TBitmap& Bitmap, const TStretchPlace& Place, TStretchCache& Cache) {
+    Cache.Clear();
+    if (Bitmap.Empty() || Place.Dest.Right <= Place.Dest.Left ||
+        Place.Dest.Bottom <= Place.Dest.Top || !(Place.Scale > 0))
+        return;
+    // As a painter on the control in its window maps the control's pixels.
+    const TDeviceMap m{true, Place.Scale, Place.Scale, Place.Left * Place.Scale,
+                       Place.Top * Place.Scale};
+    TRect devDest;
+    TRect vis;
+    if (DevicePlace(Place.Dest, Place.Width, Place.Height, m, devDest, vis))
+        Stretch(Bitmap, devDest, vis, Place.Halftone && Bitmap.BitsPerPixel() > 8, *Cache.FData);
+}
+
+void TCanvas::StretchBlt(const TRect& Dest, const TBitmap& Bitmap, TStretchCache* Ahead) {
     if (Bitmap.Empty() || Dest.Right <= Dest.Left || Dest.Bottom <= Dest.Top)
         return;
     // The rectangle is mapped to the device's own pixels and the bitmap stretched straight
     // into them, so that a screen of 2 (or 1.5) device pixels per pixel shows the picture at
     // its full resolution.
     const TDeviceMap m = DeviceMap(FPainter ? FPainter->deviceTransform() : QTransform());
-    const TRect devDest = Rect(ToDevice(Dest.Left, m.Sx, m.Dx), ToDevice(Dest.Top, m.Sy, m.Dy),
-                               ToDevice(Dest.Right, m.Sx, m.Dx), ToDevice(Dest.Bottom, m.Sy, m.Dy));
-    const TRect area = Rect(ToDevice(0, m.Sx, m.Dx), ToDevice(0, m.Sy, m.Dy),
-                            ToDevice(FWidth, m.Sx, m.Dx), ToDevice(FHeight, m.Sy, m.Dy));
-    if (devDest.Right <= devDest.Left || devDest.Bottom <= devDest.Top)
-        return;
-    const TRect vis =
-        Rect(std::max(devDest.Left, area.Left), std::max(devDest.Top, area.Top),
-             std::min(devDest.Right, area.Right), std::min(devDest.Bottom, area.Bottom));
-    if (vis.Right <= vis.Left || vis.Bottom <= vis.Top)
+    TRect devDest;
+    TRect vis;
+    if (!DevicePlace(Dest, FWidth, FHeight, m, devDest, vis))
         return;
     const bool halftone = ScreenBitsPerPixel() <= 8 && Bitmap.BitsPerPixel() > 8;
     TStretchCache::TData& c = *FCache->FData;
-    if (c.Pixels.isNull() || c.Stamp != Bitmap.Stamp() || !(c.Dest == devDest) ||
-        !(c.Visible == vis) || c.Halftone != halftone) {
-        // A buffer of the right size is reused: a fresh one costs its page faults again.
-        QImage pixels = std::move(c.Pixels);
-        c = TStretchCache::TData{};
-        if (pixels.width() != vis.Right - vis.Left || pixels.height() != vis.Bottom - vis.Top)
-            pixels = QImage(vis.Right - vis.Left, vis.Bottom - vis.Top, QImage::Format_RGB32);
-        if (pixels.isNull())
-            return;
-        if (halftone)
-            StretchHalftone(Bitmap, devDest, vis, pixels);
-        else
-            StretchNearest(Bitmap, devDest, vis, pixels);
-        c = TStretchCache::TData{Bitmap.Stamp(), devDest, vis, halftone, std::move(pixels)};
-        ++FCache->FBuilds;
+    if (!Holds(c, Bitmap, devDest, vis, halftone)) {
+        if (Ahead && Holds(*Ahead->FData, Bitmap, devDest, vis, halftone)) {
+            std::swap(c, *Ahead->FData);
+            Ahead->Clear();
+        } else {
+            if (!Stretch(Bitmap, devDest, vis, halftone, c))
+                return;
+            ++FCache->FBuilds;
+        }
     }
     if (FPainter)
         CopyToDevice(*FPainter, vis, c.Pixels);

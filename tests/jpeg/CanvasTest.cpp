@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -265,6 +266,65 @@ TEST(Canvas, StretchGoesStraightIntoDevicePixels) {
                                   << QColor(expected).name().toStdString();
             }
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A stretch made ahead, on another thread, for where a control will draw a bitmap: the draw
+// at that very place copies it as it is, and shows what stretching at the draw shows; a draw
+// anywhere else, on another screen, or of pixels changed since, stretches afresh.
+TEST(Canvas, AStretchMadeAheadIsTheDrawsOwnWhereItWasMadeFor) {
+    const int width = 37, height = 23;
+    TBitmap b;
+    Number(b, 61, 41);
+    const TStretchPlace made{Rect(-4, 2, 30, 27), width, height, 3, 5, 1.5, false};
+    const struct {
+        const char* Name;
+        TStretchPlace Drawn;
+        int ScreenBits;   // of the screen at the draw
+        bool ChangePixels; // the bitmap written between the stretch and the draw
+        bool Taken;
+    } cases[] = {
+        {"the place it was made for", made, 24, false, true},
+        {"another ratio", {made.Dest, width, height, 3, 5, 2.0, false}, 24, false, false},
+        {"another corner", {made.Dest, width, height, 4, 5, 1.5, false}, 24, false, false},
+        {"another rectangle", {Rect(-4, 2, 31, 27), width, height, 3, 5, 1.5, false}, 24, false,
+         false},
+        {"a control that cuts it", {made.Dest, 29, height, 3, 5, 1.5, false}, 24, false, false},
+        {"a screen of 8 bits", made, 8, false, false},
+        {"pixels changed", made, 24, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBitmap bitmap;
+        Number(bitmap, 61, 41);
+        TStretchCache ahead;
+        std::thread([&] { StretchAhead(bitmap, made, ahead); }).join();
+        ASSERT_FALSE(ahead.Empty());
+        if (c.ChangePixels)
+            bitmap.ScanLine(7)[0] = 200;
+        SetScreenBitsPerPixel(c.ScreenBits);
+        auto draw = [&](TStretchCache& cache, TStretchCache* offered) {
+            const TStretchPlace& p = c.Drawn;
+            QImage image(int(std::ceil((p.Left + p.Width + 2) * p.Scale)),
+                         int(std::ceil((p.Top + p.Height + 2) * p.Scale)),
+                         QImage::Format_RGB32);
+            image.setDevicePixelRatio(p.Scale);
+            image.fill(QColor(1, 2, 3));
+            QPainter painter(&image);
+            painter.translate(p.Left, p.Top);
+            TCanvas canvas(&painter, p.Width, p.Height, &cache);
+            canvas.StretchBlt(p.Dest, bitmap, offered);
+            painter.end();
+            return image;
+        };
+        TStretchCache drawn;
+        const QImage withAhead = draw(drawn, &ahead);
+        TStretchCache plain;
+        const QImage atTheDraw = draw(plain, nullptr);
+        SetScreenBitsPerPixel(0);
+        EXPECT_TRUE(withAhead == atTheDraw) << "the same pixels either way";
+        EXPECT_EQ(drawn.Builds(), c.Taken ? 0 : 1);
+        EXPECT_EQ(ahead.Empty(), c.Taken);
     }
 }
 
