@@ -8,6 +8,7 @@
 #include "platform/rtl/FloatMath.h"
 
 #include <limits>
+#include <utility>
 
 TFormImages* FormImages = nullptr;
 TStringList* ImageNames = nullptr;
@@ -61,6 +62,53 @@ constexpr uint32_t ChooserIdleMs = 250;
 // Runs out when the chooser has been idle on its file list for ChooserIdleMs.
 TTimer* ChooserIdle = nullptr;
 
+int ToInt(int64_t v) {
+    if (v > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+// "Adatta allo schermo": the size a picture of w x h pixels is shown at in the viewer's
+// window of FormWidth x FormHeight (outer size).
+TPoint FittedSize(int FormWidth, int FormHeight, int w, int h) {
+    const float r = ToSingle(FloatDivide(h, w));
+    const int A = FormHeight - 90;
+    const int64_t W1 = Round(FloatDivide(A, r));
+    if (W1 > FormWidth) {
+        const int W2 = FormWidth - 50;
+        return TPoint{W2, ToInt(Round(FloatMultiply(W2, r)))};
+    }
+    return TPoint{ToInt(W1), A};
+}
+
+// Where the viewer, shown maximized as it will be, draws a first picture of w x h pixels
+// fitted to its window: for the worker to stretch the picture ahead, before "Apri". None when
+// the viewer is on screen, shows pictures at their own size, or is not shown maximized.
+TJPEGPrefetcher::TPlaceOf FirstPicturePlace(const TFEJpeg* Control) {
+    int width = 0;
+    int height = 0;
+    double scale = 1;
+    if (!FormImages || FormImages->Visible() || !FormImages->BtnZoom->Down() ||
+        FormImages->WindowState() != TWindowState::wsMaximized ||
+        !FormImages->MaximizedSizeAhead(width, height, scale))
+        return {};
+    const int left = Control->Left();
+    const int top = Control->Top();
+    const bool halftone = ScreenBitsPerPixel() <= 8;
+    return [=](int w, int h, TStretchPlace& place) {
+        if (w <= 0 || h <= 0)
+            return false;
+        const TPoint size = FittedSize(width, height, w, h);
+        if (size.X <= 0 || size.Y <= 0)
+            return false;
+        place = TStretchPlace{Rect(0, 0, size.X, size.Y), size.X, size.Y, left, top, scale,
+                              halftone};
+        return true;
+    };
+}
+
 // Has Name decoded ahead as the viewer's first picture: with the picture control's settings,
 // from now on, beside whatever the user-interface thread does meanwhile.
 void PrepareFirstPicture(const std::string& Name, const TFEJpeg* Control = nullptr) {
@@ -68,7 +116,7 @@ void PrepareFirstPicture(const std::string& Name, const TFEJpeg* Control = nullp
         Control = FormImages->Immagine;
     const auto* shown = dynamic_cast<const TJPEGImage*>(Control->Picture()->Graphic());
     JPEGPrefetcher().Request(Name, Control->DecodeOptions(), TJPEGPrefetcher::HeldBytes(shown),
-                             false);
+                             false, FirstPicturePlace(Control));
 }
 
 // The chooser's file list was filled, or its folder changed: its first picture is prepared
@@ -89,14 +137,8 @@ void ChooserIdleTimer() {
         return;
     if (FormApri->Files->Items()->Count() > 0)
         PrepareFirstPicture(FormApri->Files->Items()->Strings(0));
-}
-
-int ToInt(int64_t v) {
-    if (v > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (v < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
+    // "Apri" shows the viewer's window for the first time in this process: it is made ready.
+    FormImages->PrepareShowing();
 }
 
 } // namespace
@@ -152,9 +194,16 @@ void TFormImages::FormCreate(TObject*) {
             changed(Sender);
         ChooserChanged();
     };
-    FormApri->Files->OnChange = [changed = FormApri->Files->OnChange](TObject* Sender) {
+    // The folder the program starts in is the one "Apri" is most likely pressed on, soon:
+    // its first picture is prepared as soon as the chooser has listed it, while the chooser
+    // comes up, rather than after a wait on it. Later lists wait for the user to stay.
+    FormApri->Files->OnChange = [changed = FormApri->Files->OnChange,
+                                 first = true](TObject* Sender) mutable {
         if (changed)
             changed(Sender);
+        const bool start = std::exchange(first, false);
+        if (start && FormApri->Files->Items()->Count() > 0)
+            PrepareFirstPicture(FormApri->Files->Items()->Strings(0));
         ChooserChanged();
     };
     // Back on the chooser through "Seleziona directory": "Apri" or entering the viewer again
@@ -173,10 +222,6 @@ void TFormImages::FormCreate(TObject*) {
         if (clicked)
             clicked(Sender);
     };
-    // The folder the program starts in is the one "Apri" is most likely pressed on, soon:
-    // its first picture is prepared from the start, while the chooser comes up.
-    if (FormApri->Files->Items()->Count() > 0)
-        PrepareFirstPicture(FormApri->Files->Items()->Strings(0), Immagine);
 }
 
 void TFormImages::FormDestroy(TObject*) {
@@ -229,19 +274,10 @@ void TFormImages::ShowImage(int32_t Index) {
     if (BtnZoom->Down()) {
         Immagine->SetAlign(TAlign::alNone);
         Immagine->SetStretch(true);
-        const int h = LoadedJpeg->Height();
-        const int w = LoadedJpeg->Width();
-        const float r = ToSingle(FloatDivide(h, w));
-        const int A = FormImages->Height() - 90;
-        const int64_t W1 = Round(FloatDivide(A, r));
-        if (W1 > FormImages->Width()) {
-            const int W2 = FormImages->Width() - 50;
-            Immagine->SetWidth(W2);
-            Immagine->SetHeight(ToInt(Round(FloatMultiply(W2, r))));
-        } else {
-            Immagine->SetWidth(ToInt(W1));
-            Immagine->SetHeight(A);
-        }
+        const TPoint size = FittedSize(FormImages->Width(), FormImages->Height(),
+                                       LoadedJpeg->Width(), LoadedJpeg->Height());
+        Immagine->SetWidth(size.X);
+        Immagine->SetHeight(size.Y);
     } else {
         Immagine->SetAlign(TAlign::alNone);
         Immagine->SetStretch(false);

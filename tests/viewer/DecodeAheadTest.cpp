@@ -4,7 +4,10 @@
 // what is shown and reported is what decoding at the paint gives.
 
 #include "app/Direct.h"
+#include "jpegview/JPEGImage.h"
 #include "jpegview/JPEGPrefetch.h"
+#include "jpegview/TJpgImg.h"
+#include "platform/graphics/Canvas.h"
 #include "support/DecodeAhead.h"
 #include "support/JpegMaker.h"
 #include "support/Program.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <chrono>
@@ -194,6 +198,45 @@ TEST_P(DecodeAhead, ShowsAndReportsWhatDecodingAtThePaintGives) {
         EXPECT_TRUE(ahead.Screens[i] == direct.Screens[i]) << "screen " << i;
 }
 
+// The first picture comes stretched for the window "Apri" opens, maximized as it will be:
+// its first paint only copies it. When the screen has changed since, the paint stretches it
+// itself. Either way the viewer shows what stretching the picture at the paint gives.
+TEST_P(DecodeAhead, TheFirstPictureComesStretchedForTheViewerItOpensIn) {
+    const struct {
+        const char* Name;
+        int ScreenBits; // set after the picture was prepared
+        int Builds;     // stretches at the paint
+    } cases[] = {
+        {"as foreseen", 0, 0},
+        {"the screen changed since", 8, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Start();
+        h->Advance(250);
+        WaitForDecodeAhead();
+        ASSERT_EQ(Target(), "a.jpg");
+        SetScreenBitsPerPixel(c.ScreenBits);
+        h->Click(FormApri->BtnApri);
+        Paint();
+        TFEJpeg* control = FormImages->Immagine;
+        EXPECT_EQ(control->StretchCache().Builds(), c.Builds);
+        const auto* shown = dynamic_cast<const TJPEGImage*>(control->Picture()->Graphic());
+        ASSERT_TRUE(shown && shown->DecodedBitmap());
+        QImage expected(control->Width(), control->Height(), QImage::Format_RGB32);
+        {
+            QPainter painter(&expected);
+            TCanvas canvas(&painter, control->Width(), control->Height());
+            canvas.StretchBlt(control->DestRect(), *shown->DecodedBitmap());
+        }
+        const QImage screen = control->Widget()->grab().toImage().convertToFormat(
+            QImage::Format_RGB32);
+        EXPECT_TRUE(screen == expected) << "the pixels stretching at the paint gives";
+        SetScreenBitsPerPixel(0);
+        program.reset();
+    }
+}
+
 // Nothing stays prepared once the chooser changes folder or the viewer is closed; a hidden
 // viewer prepares nothing, and the program's end waits for the worker.
 TEST_P(DecodeAhead, DroppedWhenTheFolderChangesOrTheViewerCloses) {
@@ -239,21 +282,20 @@ TEST_P(DecodeAhead, DroppedWhenTheFolderChangesOrTheViewerCloses) {
     EXPECT_FALSE(JPEGPrefetcher().Running());
 }
 
-// The chooser's first picture is prepared once its file list has stayed as it is for a
-// while, again after each change of folder, and "Apri" shows it without decoding; pressed at
-// once, "Apri" has it decoded from the click on.
+// The first picture of the folder the program starts in is prepared as the chooser comes up;
+// after each change of folder the chooser's first picture is prepared once its file list has
+// stayed as it is for a while, and "Apri" shows it without decoding; pressed at once, "Apri"
+// has it decoded from the click on.
 TEST_P(DecodeAhead, TheChoosersFirstPictureIsPreparedWhileTheUserStaysThere) {
     dir.MakeDir("sub");
     dir.Write("sub/x.jpg", MakeJpeg(30, 20));
     dir.Write("sub/y.jpg", MakeJpeg(31, 20));
     Start();
-    FormApri->Directs->SetFileList(FormApri->Files);
-    EXPECT_FALSE(JPEGPrefetcher().Holding());
-    h->Advance(249);
-    EXPECT_FALSE(JPEGPrefetcher().Holding()) << "before the chooser has been idle";
-    h->Advance(1);
-    EXPECT_EQ(Target(), "a.jpg");
+    EXPECT_EQ(Target(), "a.jpg") << "from the start, without a wait on the chooser";
     WaitForDecodeAhead();
+    // The same folder listed again keeps it.
+    FormApri->Directs->SetFileList(FormApri->Files);
+    EXPECT_EQ(Target(), "a.jpg");
 
     // Another folder drops it; its own first picture follows once the user stays there.
     FormApri->Directs->SetDirectory(dir.Path() + "/sub");
