@@ -249,6 +249,11 @@ std::unique_ptr<TBitmap> TJPEGPrefetcher::Take(const uint8_t* Data, size_t Size,
     if (helped)
         FJob = std::move(helped);
     ++FAdopted;
+    // Nothing is decoded here after all: the worker goes on to the next picture now, while
+    // this one is drawn, instead of after the draw.
+    FDecoding = false;
+    FGated = false;
+    FWake.notify_one();
     return bitmap;
 }
 

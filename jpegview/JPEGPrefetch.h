@@ -72,6 +72,7 @@ class TJPEGPrefetcher {
     // made from Size bytes identical to Data, read from a file of FileSize bytes, with equal
     // options; else nullptr, and the prepared picture is dropped. Waits for the worker only to
     // finish a decode it hands over (or the read of a file of the same size, to compare it).
+    // Handed over, the worker may start on the request at once, as after Release.
     std::unique_ptr<TBitmap> Take(const uint8_t* Data, size_t Size, size_t FileSize,
                                   const TJPEGDecodeOptions& Options, TJPEGOutcome& Outcome);
     // For a load of FileName (a relative name against the current directory as it is now):
