@@ -46,8 +46,15 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 namespace {
 // How each manager is started on a display of its own.
 std::vector<std::string> ManagerCommand(const std::string& manager) {
+    // mutter on X11 reads a window's pixmap into its texture over one connection and clears the
+    // window's damage over another, where the clearing waits in its output buffer until the
+    // next turn of its main loop; a client's drawing the server takes in between is cleared
+    // without ever being read, no damage is reported for it, and the screen keeps the window's
+    // older picture until the client draws again. With llvmpipe on a busy machine a paint takes
+    // long enough for a repaint after a resize to land there. Synchronous X calls send the
+    // clearing before the pixmap is read.
     if (manager == "mutter")
-        return {"mutter", "--replace", "--x11", "--sm-disable"};
+        return {"mutter", "--replace", "--x11", "--sm-disable", "--sync"};
     if (manager == "kwin_x11" || manager == "kwin_x11_gl")
         return {"kwin_x11", "--replace"};
     if (manager == "xfwm4")
