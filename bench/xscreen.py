@@ -49,6 +49,7 @@ ALL_PLANES = 0xFFFFFFFF
 Z_PIXMAP = 2
 CW_OVERRIDE_REDIRECT = 1 << 9
 MAGENTA = 0xFF00FF  # a covering window's colour: nothing the program draws
+POLL = 0.0005  # seconds between two reads of the screen while waiting for a change
 
 
 class XSetWindowAttributes(ctypes.Structure):
@@ -131,6 +132,9 @@ class Screen:
         many pictures came (changes of the first probe)."""
         value, changed_at, changes = self.probe(), since, 0
         while True:
+            # A pause between reads, so that the probe does not take a core from the program
+            # and the X server it watches (0.5 ms at most added to each moment).
+            time.sleep(POLL)
             now = time.perf_counter()
             v = self.probe()
             if v != value:

@@ -29,8 +29,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from xscreen import (Screen, resident_kib, start_display, stop, trace_lines,  # noqa: E402
-                     wait_line)
+from xscreen import (POLL, Screen, resident_kib, start_display, stop,  # noqa: E402
+                     trace_lines, wait_line)
 
 BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
 ROUNDS = int(sys.argv[2]) if len(sys.argv) > 2 else 6
@@ -170,6 +170,7 @@ def main():
                 screen.click(*program.avanti)
                 end = time.perf_counter() + 10
                 while any(a == b for a, b in zip(screen.probe(), before)):
+                    time.sleep(POLL)
                     if time.perf_counter() > end:
                         raise SystemExit("a rapid step never came on screen")
                 index = (index + 1) % len(PHOTOS)
