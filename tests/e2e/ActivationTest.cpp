@@ -178,7 +178,11 @@ TEST_P(ActivationTest, ClosingBoxesAndDialogsAndSwitchingAwayDoNotRestart) {
     mark = Mark();
     const Window other = X->CreateWindow("Altro programma", 300, 200);
     X->RequestActivate(other);
-    ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == other; }));
+    // The click comes once the other window is up on the screen, as a user clicks back only
+    // after seeing it: mutter, while it still fades and zooms the new window in, can take the
+    // press on the viewer's title bar for a press on no window at all, and the viewer stays
+    // behind.
+    ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == other && X->OnScreen(other); }));
     ClickTitleBar(viewer);
     ASSERT_TRUE(WaitUntil([&] { return X->ActiveWindow() == viewer; }));
     X->DestroyWindow(other);

@@ -623,6 +623,16 @@ std::vector<unsigned long> TXDesktop::WindowPixels(Window w, const TBox& area) {
     return pixels;
 }
 
+bool TXDesktop::OnScreen(Window w) {
+    if (!Viewable(w))
+        return false;
+    const TBox client = ClientBox(w);
+    if (client.Width <= 0 || client.Height <= 0)
+        return false;
+    const std::vector<unsigned long> own = WindowPixels(w, TBox{0, 0, client.Width, client.Height});
+    return !own.empty() && Pixels(client) == own;
+}
+
 TBox TXDesktop::TitleLabel(Window client) {
     Window root = 0, parent = 0, *children = nullptr;
     unsigned n = 0;

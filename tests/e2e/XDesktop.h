@@ -115,6 +115,11 @@ public:
     // A window's own pixels in a rectangle of it (what its client drew into it, whatever the
     // screen shows), 0xRRGGBB; empty when they cannot be read.
     std::vector<unsigned long> WindowPixels(Window w, const TBox& Area);
+    // Whether the screen shows the window's own picture over its whole client area, as a user
+    // sees a window that has come up: drawn, and with no effect of the manager's still running
+    // over it (a compositing manager fading or zooming it in). X11 sessions: under Xwayland
+    // the root window does not hold the screen.
+    bool OnScreen(Window w);
 
 private:
     unsigned long A(const char* name);
