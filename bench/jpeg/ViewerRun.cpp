@@ -5,6 +5,7 @@
 #include "app/Direct.h"
 #include "dialogs/About.h"
 #include "dialogs/Opzioni.h"
+#include "jpegview/JPEGImage.h"
 #include "jpegview/JPEGPrefetch.h"
 #include "platform/os/FileSystem.h"
 #include "platform/os/MountTable.h"
@@ -142,5 +143,16 @@ void TViewerRun::Process() {
 }
 
 void TViewerRun::Paint() {
+    // A window repaints only once the input waiting for it has run, from the event loop, so
+    // the repaint asked for here comes with the loop's next round.
     FormImages->Immagine->Widget()->repaint();
+    QCoreApplication::processEvents();
+    // A decode that outlasts a draw's patience goes on behind the paint, which shows what the
+    // control showed before: the step's picture is painted once the decode is in.
+    const auto* shown = dynamic_cast<const TJPEGImage*>(FormImages->Immagine->Picture()->Graphic());
+    if (!shown || !shown->DecodePending())
+        return;
+    while (shown->DecodePending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
 }
