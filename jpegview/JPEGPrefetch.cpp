@@ -2,6 +2,7 @@
 #include "jpegview/JPEGPrefetch.h"
 
 #include "jpegview/JPEGImage.h"
+#include "platform/graphics/Canvas.h"
 #include "platform/graphics/Streams.h"
 
 #include <algorithm>

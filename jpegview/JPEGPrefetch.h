@@ -22,7 +22,6 @@
 
 #include "jpegview/JPEGGlue.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/Canvas.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -35,6 +34,7 @@
 
 class TJPEGImage;
 struct TJPEGData;
+struct TStretchPlace;
 
 class TJPEGPrefetcher {
   public:

@@ -111,9 +111,8 @@ TJPEGPrefetcher::TPlaceOf FirstPicturePlace(const TFEJpeg* Control) {
 
 // Has Name decoded ahead as the viewer's first picture: with the picture control's settings,
 // from now on, beside whatever the user-interface thread does meanwhile.
-void PrepareFirstPicture(const std::string& Name, const TFEJpeg* Control = nullptr) {
-    if (!Control)
-        Control = FormImages->Immagine;
+void PrepareFirstPicture(const std::string& Name) {
+    const TFEJpeg* Control = FormImages->Immagine;
     const auto* shown = dynamic_cast<const TJPEGImage*>(Control->Picture()->Graphic());
     JPEGPrefetcher().Request(Name, Control->DecodeOptions(), TJPEGPrefetcher::HeldBytes(shown),
                              false, FirstPicturePlace(Control));

@@ -375,11 +375,7 @@ void TForm::SetVisible(bool value) {
         w->hide();
         return;
     }
-    HandleNeeded();
-    if (!FChildrenCreated) {
-        FChildrenCreated = true;
-        CreateChildWindows(this);
-    }
+    MakeWindows();
     if (!FShownOnce) {
         FShownOnce = true;
         PlaceOnScreen();
@@ -415,24 +411,31 @@ void TForm::SetVisible(bool value) {
         OnShow(this);
 }
 
-void TForm::PrepareShowing() {
-    if (FShownOnce || FVisible || FPrepared)
-        return;
-    FPrepared = true;
+void TForm::MakeWindows() {
     HandleNeeded();
     if (!FChildrenCreated) {
         FChildrenCreated = true;
         CreateChildWindows(this);
     }
+}
+
+void TForm::PrepareShowing() {
+    if (FShownOnce || FVisible || FPrepared)
+        return;
+    FPrepared = true;
+    MakeWindows();
     AskFrameExtents(FWidget);
     // The first paint of a window fills a buffer of the window's size, whose pages the
     // system otherwise hands out one fault at a time during that paint. The work area is as
     // large as a maximized window's client area can be.
-    QScreen* screen = FWidget->screen();
     QBackingStore* store = FWidget->backingStore();
-    if (FWindowState != TWindowState::wsMaximized || !screen || !store)
+    int width = 0;
+    int height = 0;
+    double scale = 1;
+    if (FWindowState != TWindowState::wsMaximized || !store ||
+        !MaximizedSizeAhead(width, height, scale))
         return;
-    const QSize size = screen->availableGeometry().size();
+    const QSize size(width, height);
     const QRect all(QPoint(0, 0), size);
     store->resize(size);
     store->beginPaint(all);

@@ -129,6 +129,8 @@ private:
     // the window manager will give.
     void FitNormalBoundsToFrame();
     void CreateChildWindows(TWinControl* parent);
+    // The form's window and those of its controls, made once (not shown).
+    void MakeWindows();
     std::string FDesignResource;
     std::map<std::string, std::function<void(TComponent*)>> FFieldBinders;
     std::map<std::string, TNotifyEvent> FNotifyHandlers;

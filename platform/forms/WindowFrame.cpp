@@ -261,7 +261,7 @@ bool AskFrameExtents(QWidget* w) {
 
 bool RequestFrameExtents(QWidget* w, QMargins& Extents, int milliseconds) {
     xcb_connection_t* c = Connection();
-    if (!w || !c || !w->isWindow() || !WindowManagerRunning())
+    if (!w || !c || !w->isWindow())
         return false;
     const auto window = static_cast<xcb_window_t>(w->winId());
     // The manager answers by setting the property on the window (at once when it was asked
